@@ -6,5 +6,5 @@
 int PathExists(const char* path, int wantDirectory);
 
 // Drive and folder of the running program, with its trailing separator, into
-// out (SUPPORT_MAX_PATH bytes). 0, with an empty out, when it does not fit.
+// out (MAX_PATH bytes). 0, with an empty out, when it does not fit.
 int GetExeDir(char* out);

@@ -1,17 +1,13 @@
 #include "support/StringUtil.h"
 
+#include "platform/mfc/core/Gbk.h"
+
 #include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-
-bool IsGbkLeadByte(char c)
-{
-    const unsigned char byte = static_cast<unsigned char>(c);
-    return byte >= 0x81 && byte <= 0xFE;
-}
 
 bool IsPathSeparator(char c)
 {
@@ -34,10 +30,8 @@ PathParts FindPathParts(const char* path)
     parts.dir = (parts.end >= 2 && path[1] == ':') ? 2 : 0;
     parts.name = parts.dir;
     size_t lastDot = parts.end;
-    for (size_t i = parts.dir; i < parts.end; ++i) {
-        if (IsGbkLeadByte(path[i]) && path[i + 1] != '\0') {
-            ++i;
-        } else if (IsPathSeparator(path[i])) {
+    for (size_t i = parts.dir; i < parts.end; i += gbk::CharLength(path, parts.end, i)) {
+        if (IsPathSeparator(path[i])) {
             parts.name = i + 1;
             lastDot = parts.end;
         } else if (path[i] == '.') {
@@ -79,9 +73,23 @@ TextSpan NextComponent(TextSpan text)
 // The low 8 bits of the leading number, as atoi reads it (without its
 // undefined overflow). A span ends at white space or at the text's NUL, so
 // the reading cannot run past it.
-uint32_t ComponentValue(TextSpan text)
+COLORREF ComponentValue(TextSpan text)
 {
-    return static_cast<uint32_t>(std::strtol(text.start, nullptr, 10)) & 0xFF;
+    return static_cast<COLORREF>(std::strtol(text.start, nullptr, 10)) & 0xFF;
+}
+
+// "name://" at the start of url: a letter, then letters, digits, '+', '-' or '.'.
+bool HasUrlScheme(const CString& url)
+{
+    const int colon = url.Find("://");
+    if (colon <= 0 || !std::isalpha(static_cast<unsigned char>(url[0])))
+        return false;
+    for (int i = 1; i < colon; ++i) {
+        const unsigned char c = static_cast<unsigned char>(url[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
+            return false;
+    }
+    return true;
 }
 
 struct WealthRow {
@@ -150,7 +158,7 @@ int SplitFields(char* text, char** fields, int maxCount, char** rest)
 
 int SplitPathParts(const char* path, int flags, char* out)
 {
-    char copy[SUPPORT_MAX_PATH];
+    char copy[MAX_PATH];
     const size_t len = std::strlen(path);
     if (len >= sizeof copy) {
         out[0] = '\0';
@@ -171,7 +179,7 @@ int SplitPathParts(const char* path, int flags, char* out)
     return 1;
 }
 
-uint32_t ParseRGB(const char* text, uint32_t defaultColour)
+COLORREF ParseRGB(const char* text, COLORREF defaultColour)
 {
     if (!text || !*text)
         return defaultColour;
@@ -190,4 +198,23 @@ char* GetWealthTitle(int value, char* out)
         }
     }
     return out;
+}
+
+void BytesToHex(const BYTE* bytes, int count, CString& out)
+{
+    for (int i = 0; i < count; ++i)
+        out.AppendFormat("%02x", bytes[i]);
+}
+
+CString IntToStr(int n)
+{
+    CString text;
+    text.Format("%d", n);
+    return text;
+}
+
+void EnsureHttpPrefix(CString& url)
+{
+    if (!HasUrlScheme(url))
+        url = "http://" + url;
 }

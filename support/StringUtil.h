@@ -1,10 +1,8 @@
 #pragma once
 // Fixed-size NUL-terminated strings, '|' fields, paths and small text formats.
-// Texts are GBK byte strings; path buffers hold SUPPORT_MAX_PATH bytes.
+// Texts are GBK byte strings; path buffers hold MAX_PATH bytes.
 
-#include <cstdint>
-
-enum { SUPPORT_MAX_PATH = 260 };
+#include "platform/mfc/core/CString.h"
 
 // Nothing for a null dst or src. n == -1 copies the whole string with its NUL;
 // n >= 0 is the bounded copy (NUL padding, no NUL when src has n characters or more);
@@ -27,7 +25,7 @@ enum PathPartFlags {
     PATH_EXT = 8,
 };
 
-// Writes to out (SUPPORT_MAX_PATH bytes; may be path itself) the chosen parts of
+// Writes to out (MAX_PATH bytes; may be path itself) the chosen parts of
 // path in the order drive, directory (with its trailing separator), name,
 // extension (with its dot). Double-byte characters are never split.
 // A path that does not fit a path buffer gives 0 and an empty out.
@@ -35,7 +33,16 @@ int SplitPathParts(const char* path, int flags, char* out);
 
 // Red, green and blue from "r g b" text (one number stands for all three);
 // the empty text gives defaultColour. Result is 0x00BBGGRR.
-uint32_t ParseRGB(const char* text, uint32_t defaultColour);
+COLORREF ParseRGB(const char* text, COLORREF defaultColour);
 
 // Copies the wealth title of value into out (11 bytes at least); returns out.
 char* GetWealthTitle(int value, char* out);
+
+// Appends two lowercase hexadecimal digits per byte to out (not cleared first).
+void BytesToHex(const BYTE* bytes, int count, CString& out);
+
+// "%d" of n.
+CString IntToStr(int n);
+
+// Puts "http://" in front of a URL that names no scheme ("name://") yet.
+void EnsureHttpPrefix(CString& url);

@@ -1,6 +1,8 @@
 #include "support/UniqueId.h"
 
-#include <cstdio>
+#include "support/StringUtil.h"
+
+#include <cstring>
 
 int MakeUniqueId(char* buf)
 {
@@ -14,7 +16,8 @@ int MakeUniqueIdFrom(char* buf, RandomSource source)
     unsigned char random[UNIQUE_ID_DIGITS / 2];
     if (!source(random, sizeof random))
         return 0;
-    for (unsigned i = 0; i < sizeof random; ++i)
-        std::snprintf(buf + 2 * i, 3, "%02x", random[i]);
+    CString digits;
+    BytesToHex(random, sizeof random, digits);
+    std::memcpy(buf, digits.GetString(), UNIQUE_ID_DIGITS + 1);
     return 1;
 }

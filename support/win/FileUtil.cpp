@@ -1,14 +1,14 @@
 #include "support/FileUtil.h"
 
 #include "support/StringUtil.h"
-#include "support/win/WideText.h"
+#include "platform/mfc/win/TextConv.h"
 
 #include <windows.h>
 
 int PathExists(const char* path, int wantDirectory)
 {
     WIN32_FIND_DATAW match;
-    HANDLE search = FindFirstFileW(GbkToUtf16(path).c_str(), &match);
+    HANDLE search = FindFirstFileW(GbkToWide(path).c_str(), &match);
     if (search == INVALID_HANDLE_VALUE)
         return 0;
     FindClose(search);
@@ -23,8 +23,8 @@ int GetExeDir(char* out)
     const DWORD len = GetModuleFileNameW(nullptr, wide, sizeof wide / sizeof wide[0]);
     if (len == 0 || len >= sizeof wide / sizeof wide[0])
         return 0;
-    const std::string exe = Utf16ToGbk(wide);
-    if (exe.empty() || exe.size() >= SUPPORT_MAX_PATH)
+    const CString exe = WideToGbk(wide, static_cast<int>(len));
+    if (exe.IsEmpty() || exe.GetLength() >= MAX_PATH)
         return 0;
-    return SplitPathParts(exe.c_str(), PATH_DRIVE | PATH_DIR, out);
+    return SplitPathParts(exe, PATH_DRIVE | PATH_DIR, out);
 }

@@ -1,6 +1,6 @@
 #include "support/win/GdiUtil.h"
 
-#include "support/win/WideText.h"
+#include "platform/mfc/win/TextConv.h"
 
 #include <atomic>
 
@@ -74,7 +74,7 @@ void TileBitmap(HDC dc, const RECT& rect, HBITMAP bitmap, COLORREF colour)
 
 SIZE GetTextSize(HDC dc, HFONT font, const char* text)
 {
-    const std::wstring wide = GbkToUtf16(text);
+    const std::wstring wide = GbkToWide(text);
     HGDIOBJ previous = SelectObject(dc, font);
     SIZE size{};
     GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);

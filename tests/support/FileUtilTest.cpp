@@ -8,7 +8,7 @@
 
 TEST(FileUtil, ExeDirEndsWithASeparator)
 {
-    char dir[SUPPORT_MAX_PATH];
+    char dir[MAX_PATH];
     ASSERT_EQ(GetExeDir(dir), 1);
     const std::string text = dir;
     ASSERT_FALSE(text.empty());
@@ -18,7 +18,7 @@ TEST(FileUtil, ExeDirEndsWithASeparator)
 
 TEST(FileUtil, PathExistsTellsFilesFromDirectories)
 {
-    char dir[SUPPORT_MAX_PATH];
+    char dir[MAX_PATH];
     ASSERT_EQ(GetExeDir(dir), 1);
     const std::string folder = dir;
     const std::string program = folder + "support_tests*"; // wildcard: the test program itself

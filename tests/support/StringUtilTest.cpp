@@ -87,7 +87,7 @@ TEST(StringUtil, SplitPathPartsPicksParts)
         {"C:\\d\\\xd5\x5c.txt", PATH_NAME, "\xd5\x5c"},
     };
     for (const auto& c : cases) {
-        char out[SUPPORT_MAX_PATH];
+        char out[MAX_PATH];
         EXPECT_EQ(SplitPathParts(c.path, c.flags, out), 1);
         EXPECT_STREQ(out, c.out) << c.path << " flags " << c.flags;
     }
@@ -95,23 +95,23 @@ TEST(StringUtil, SplitPathPartsPicksParts)
 
 TEST(StringUtil, SplitPathPartsWritesIntoItsOwnInput)
 {
-    char path[SUPPORT_MAX_PATH] = "D:\\x\\y.z";
+    char path[MAX_PATH] = "D:\\x\\y.z";
     SplitPathParts(path, PATH_DRIVE | PATH_DIR, path);
     EXPECT_STREQ(path, "D:\\x\\");
 }
 
 TEST(StringUtil, SplitPathPartsRefusesAPathThatDoesNotFit)
 {
-    const std::string longPath = "C:\\" + std::string(SUPPORT_MAX_PATH, 'a');
-    char out[SUPPORT_MAX_PATH] = "old";
+    const std::string longPath = "C:\\" + std::string(MAX_PATH, 'a');
+    char out[MAX_PATH] = "old";
     EXPECT_EQ(SplitPathParts(longPath.c_str(), PATH_DIR, out), 0);
     EXPECT_STREQ(out, "");
 }
 
 TEST(StringUtil, ParseRGBReadsOneToThreeNumbers)
 {
-    const uint32_t kDefault = 0x123456;
-    const struct { const char* text; uint32_t colour; } cases[] = {
+    const COLORREF kDefault = 0x123456;
+    const struct { const char* text; COLORREF colour; } cases[] = {
         {"10 20 30", 0x1E140A},
         {"255 128 0", 0x0080FF},
         {"10  20", 0x14140A},
@@ -138,5 +138,41 @@ TEST(StringUtil, WealthTitleBoundaries)
         char out[16];
         EXPECT_EQ(GetWealthTitle(c.value, out), out);
         EXPECT_STREQ(out, c.title) << c.value;
+    }
+}
+
+TEST(StringUtil, BytesToHexAppendsLowercaseDigits)
+{
+    const BYTE bytes[] = {0x00, 0x0f, 0xa5, 0xff};
+    CString out = "id:";
+    BytesToHex(bytes, 4, out);
+    EXPECT_STREQ(out, "id:000fa5ff");
+    BytesToHex(bytes, 0, out);
+    BytesToHex(bytes, -1, out);
+    EXPECT_STREQ(out, "id:000fa5ff");
+}
+
+TEST(StringUtil, IntToStrFormatsDecimal)
+{
+    EXPECT_STREQ(IntToStr(0), "0");
+    EXPECT_STREQ(IntToStr(-2147483647 - 1), "-2147483648");
+}
+
+TEST(StringUtil, EnsureHttpPrefixAddsTheSchemeOnlyWhenMissing)
+{
+    const struct { const char* in; const char* out; } cases[] = {
+        {"host/a", "http://host/a"},
+        {"HTTP://host/a", "HTTP://host/a"},
+        {"https://h", "https://h"},
+        {"ftp://files/x", "ftp://files/x"},
+        {"host:8080/a", "http://host:8080/a"},
+        {"host/go?to=http://x", "http://host/go?to=http://x"},
+        {"://host", "http://://host"},
+        {"", "http://"},
+    };
+    for (const auto& c : cases) {
+        CString url = c.in;
+        EnsureHttpPrefix(url);
+        EXPECT_STREQ(url, c.out) << c.in;
     }
 }
