@@ -275,3 +275,29 @@ TEST_F(MsgSocketTest, SocketIdsGrowWithEveryCreate)
               1);
     EXPECT_GT(m_socket.GetId(), nFirst);
 }
+
+TEST_F(MsgSocketTest, WaitingForTheGreetingEndsWhenItComesOrTimesOut)
+{
+    auto connected = std::async(std::launch::async, [this] {
+        return m_socket.Connect("127.0.0.1", m_peer.Port(), 5, nullptr, GetCurrentThreadId(), 1, nullptr, 0,
+                                kEventWaitMs);
+    });
+    ASSERT_TRUE(m_peer.Accept());
+    m_peer.Send(Greeting());
+    EXPECT_EQ(connected.get(), 1);
+
+    CLoopbackPeer silent;
+    EXPECT_EQ(m_socket.Connect("127.0.0.1", silent.Port(), 5, nullptr, GetCurrentThreadId(), 1, nullptr, 0, 50), 0);
+    EXPECT_NE(m_socket.GetId(), 0);  // left open for the caller to close
+}
+
+TEST_F(MsgSocketTest, WorkerWithoutItsWindowFailsTheCreateAtOnce)
+{
+    UnregisterSocketWindowClass();
+    EXPECT_EQ(m_socket.Connect("127.0.0.1", m_peer.Port(), 5, nullptr, GetCurrentThreadId(), 0, kGreetingText,
+                               sizeof kGreetingText, 0),
+              0);
+    RegisterSocketWindowClass();
+    EXPECT_EQ(m_socket.GetId(), 0);
+    EXPECT_EQ(m_socket.GetSocket(), INVALID_SOCKET);
+}

@@ -59,6 +59,15 @@ TEST(PostedRecords, FailedPostFreesBoth)
     PostTarget goneWindow;
     goneWindow.hWnd = reinterpret_cast<HWND>(static_cast<INT_PTR>(0x7FFF0001));
     EXPECT_FALSE(PostRecords(goneWindow, WM_TEST_RECORDS, std::make_unique<Counted>(1), CountedPtr()));
+
+    DWORD goneThread = 0;
+    HANDLE thread = CreateThread(
+        nullptr, 0, [](LPVOID) -> DWORD { return 0; }, nullptr, 0, &goneThread);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    PostTarget ended;
+    ended.dwThreadId = goneThread;
+    EXPECT_FALSE(PostRecords(ended, WM_TEST_RECORDS, std::make_unique<Counted>(1), std::make_unique<Counted>(2)));
     EXPECT_EQ(Counted::s_alive, 0);
 }
 
