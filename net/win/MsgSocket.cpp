@@ -66,8 +66,7 @@ CMsgSocket::CMsgSocket(const uint8_t* pKey, int nKeyBits, uint32_t nCipherMode, 
     : m_hSocket(INVALID_SOCKET), m_nId(0), m_bChecksum(bChecksum),
       m_nChunkMax(nChunkMax > CHUNK_MAX || nChunkMax == 0 ? CHUNK_MAX : nChunkMax), m_bWaitGreeting(0),
       m_hThread(nullptr), m_nThreadId(0), m_hStopEvent(nullptr), m_hWritableEvent(nullptr),
-      m_hWnd(nullptr), m_hReadyEvent(nullptr), m_nBytesReceived(0), m_nReadCount(0),
-      m_connections(10), m_bClosing(false), m_nSendsInFlight(0)
+      m_hWnd(nullptr), m_hReadyEvent(nullptr), m_connections(10), m_bClosing(false), m_nSendsInFlight(0)
 {
     SetCodec(pKey, nKeyBits, nCipherMode, nCompressMode);
 }
@@ -137,6 +136,8 @@ int CMsgSocket::Create(SOCKET s, HWND hNotifyWnd, DWORD dwNotifyThread, int bWai
     return bWaitGreeting ? WaitConnectionEvent(dwGreetingMs, pszHost, nPort) : 1;
 }
 
+// The connect runs non-blocking so that the time-out holds even for a host
+// that never answers; the socket is blocking again afterwards.
 int CMsgSocket::ConnectSocket(const char* pszHost, int nPort, int nConnectSeconds, int bSkip)
 {
     if (bSkip)
@@ -144,13 +145,21 @@ int CMsgSocket::ConnectSocket(const char* pszHost, int nPort, int nConnectSecond
     sockaddr_in address;
     if (!ResolveAddress(pszHost, nPort, &address))
         return 0;
-    if (connect(m_hSocket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    u_long nonBlocking = 1;
+    if (ioctlsocket(m_hSocket, FIONBIO, &nonBlocking) != 0)
+        return 0;
+    if (connect(m_hSocket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+        WSAGetLastError() != WSAEWOULDBLOCK)
         return 0;
     fd_set writable;
     FD_ZERO(&writable);
     FD_SET(m_hSocket, &writable);
+    fd_set failed = writable;
     timeval limit = {nConnectSeconds, 0};
-    return select(0, nullptr, &writable, nullptr, &limit) == 1;
+    if (select(0, nullptr, &writable, &failed, &limit) != 1 || !FD_ISSET(m_hSocket, &writable))
+        return 0;
+    u_long blocking = 0;
+    return ioctlsocket(m_hSocket, FIONBIO, &blocking) == 0;
 }
 
 int CMsgSocket::AddConnection(const char* pszHost, int nPort)
@@ -233,8 +242,6 @@ int CMsgSocket::Close()
         m_hSocket = INVALID_SOCKET;
     }
     SetId(0);
-    m_nBytesReceived = 0;
-    m_nReadCount = 0;
     const int result = RemoveAllConnections();
     CloseEvents();
     CCritSecLock lock(m_tableLock);
@@ -366,7 +373,6 @@ void CMsgSocket::HandleSocketNotify(LPARAM lParam)
 
 int CMsgSocket::OnRead()
 {
-    ++m_nReadCount;
     ConnectionEntry* pEntry = FindConnection(nullptr, 0);
     if (!pEntry)
         return 1;
@@ -376,7 +382,6 @@ int CMsgSocket::OnRead()
         const int n = Recv(piece.data(), static_cast<int>(piece.size()));
         if (n <= 0)
             return 1;
-        m_nBytesReceived += static_cast<uint32_t>(n);
         if (!OnRawData(pEntry, piece.data(), n) && !pEntry->m_receiver.Feed(piece.data(), static_cast<uint32_t>(n)))
             return 0;
     }

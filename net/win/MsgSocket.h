@@ -136,8 +136,6 @@ private:
     HANDLE m_hWritableEvent;
     HWND m_hWnd;
     HANDLE m_hReadyEvent;
-    uint32_t m_nBytesReceived;
-    uint32_t m_nReadCount;
     CCritSec m_tableLock;
     CMapStringToPtr m_connections;
     bool m_bClosing;  // under the table lock: no sender may take an entry
