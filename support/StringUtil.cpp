@@ -1,6 +1,7 @@
 #include "support/StringUtil.h"
 
 #include "platform/mfc/core/Gbk.h"
+#include "support/Log.h"
 
 #include <cctype>
 #include <climits>
@@ -71,8 +72,8 @@ TextSpan NextComponent(TextSpan text)
 }
 
 // The low 8 bits of the leading number, as atoi reads it (without its
-// undefined overflow). A span ends at white space or at the text's NUL, so
-// the reading cannot run past it.
+// undefined overflow). The digits stop at the latest where the span does:
+// what follows a span is white space or the text's end.
 COLORREF ComponentValue(TextSpan text)
 {
     return static_cast<COLORREF>(std::strtol(text.start, nullptr, 10)) & 0xFF;
@@ -161,6 +162,7 @@ int SplitPathParts(const char* path, int flags, char* out)
     char copy[MAX_PATH];
     const size_t len = std::strlen(path);
     if (len >= sizeof copy) {
+        ZkmLog("path refused: %u bytes do not fit a path buffer", static_cast<unsigned>(len));
         out[0] = '\0';
         return 0;
     }

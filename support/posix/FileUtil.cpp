@@ -21,7 +21,7 @@ int PathExists(const char* path, int wantDirectory)
 
 int GetExeDir(char* out)
 {
-    char exe[MAX_PATH];
+    char exe[4096];
     const ssize_t len = readlink("/proc/self/exe", exe, sizeof exe);
     if (len <= 0 || len >= static_cast<ssize_t>(sizeof exe)) {
         out[0] = '\0';

@@ -1,7 +1,7 @@
 #include "support/FileUtil.h"
 
-#include "support/StringUtil.h"
 #include "platform/mfc/win/TextConv.h"
+#include "support/StringUtil.h"
 
 #include <windows.h>
 
@@ -23,8 +23,5 @@ int GetExeDir(char* out)
     const DWORD len = GetModuleFileNameW(nullptr, wide, sizeof wide / sizeof wide[0]);
     if (len == 0 || len >= sizeof wide / sizeof wide[0])
         return 0;
-    const CString exe = WideToGbk(wide, static_cast<int>(len));
-    if (exe.IsEmpty() || exe.GetLength() >= MAX_PATH)
-        return 0;
-    return SplitPathParts(exe, PATH_DRIVE | PATH_DIR, out);
+    return SplitPathParts(WideToGbk(wide, static_cast<int>(len)), PATH_DRIVE | PATH_DIR, out);
 }
