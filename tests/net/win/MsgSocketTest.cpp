@@ -103,9 +103,9 @@ protected:
     }
 
     // The next WM_SOCKET_EVENT of the test thread (null records when none came).
-    SocketEvent WaitEvent()
+    SocketEvent WaitEvent(DWORD dwWaitMs = kEventWaitMs)
     {
-        const ULONGLONG deadline = GetTickCount64() + kEventWaitMs;
+        const ULONGLONG deadline = GetTickCount64() + dwWaitMs;
         for (;;) {
             MSG msg;
             if (PeekMessageW(&msg, nullptr, WM_SOCKET_EVENT, WM_SOCKET_EVENT, PM_REMOVE))
@@ -116,6 +116,9 @@ protected:
             MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(deadline - now), QS_POSTMESSAGE);
         }
     }
+
+    // An event already queued, without waiting.
+    SocketEvent TakeQueuedEvent() { return WaitEvent(0); }
 
     void ExpectEvent(uint32_t nRequest, const std::vector<uint8_t>& data)
     {
@@ -300,4 +303,25 @@ TEST_F(MsgSocketTest, WorkerWithoutItsWindowFailsTheCreateAtOnce)
     RegisterSocketWindowClass();
     EXPECT_EQ(m_socket.GetId(), 0);
     EXPECT_EQ(m_socket.GetSocket(), INVALID_SOCKET);
+}
+
+TEST_F(MsgSocketTest, CloseRacesTheWorkerAndASenderSafely)
+{
+    std::vector<uint8_t> flood = Greeting();
+    for (uint32_t i = 0; i < 40; ++i)
+        flood = Concat(flood, MessageWire(PACKET_TYPE_MESSAGE, i + 1, 600 + i, 100));
+    for (int round = 0; round < 10; ++round) {
+        CLoopbackPeer peer;
+        ASSERT_EQ(m_socket.Connect("127.0.0.1", peer.Port(), 5, nullptr, GetCurrentThreadId(), 0, kGreetingText,
+                                   sizeof kGreetingText, 0),
+                  1);
+        ASSERT_TRUE(peer.Accept());
+        auto reply = RequestAsync(201007, 0, 1, 60000);
+        peer.Send(flood);
+        m_socket.Close();
+        EXPECT_EQ(reply.get().nResult, 0);
+        // Whatever was delivered before the close is whole and ours to free.
+        for (SocketEvent event = TakeQueuedEvent(); event.record; event = TakeQueuedEvent())
+            EXPECT_EQ(event.record->nDataLen, 100);
+    }
 }
