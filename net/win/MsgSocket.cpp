@@ -65,7 +65,7 @@ CMsgSocket::CMsgSocket(const uint8_t* pKey, int nKeyBits, uint32_t nCipherMode, 
                        int bChecksum, uint32_t nChunkMax)
     : m_hSocket(INVALID_SOCKET), m_nId(0), m_bChecksum(bChecksum),
       m_nChunkMax(nChunkMax > CHUNK_MAX || nChunkMax == 0 ? CHUNK_MAX : nChunkMax), m_bWaitGreeting(0),
-      m_hThread(nullptr), m_nThreadId(0), m_hStopEvent(nullptr), m_hWritableEvent(nullptr),
+      m_hThread(nullptr), m_hStopEvent(nullptr), m_hWritableEvent(nullptr),
       m_hWnd(nullptr), m_hReadyEvent(nullptr), m_connections(10), m_bClosing(false), m_nSendsInFlight(0)
 {
     SetCodec(pKey, nKeyBits, nCipherMode, nCompressMode);
@@ -127,7 +127,7 @@ int CMsgSocket::Create(SOCKET s, HWND hNotifyWnd, DWORD dwNotifyThread, int bWai
         Close();
         return 0;
     }
-    m_hThread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, SocketThreadProc, this, 0, &m_nThreadId));
+    m_hThread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, SocketThreadProc, this, 0, nullptr));
     if (!m_hThread || !WaitThreadReady()) {
         Close();
         return 0;
@@ -233,7 +233,6 @@ int CMsgSocket::Close()
         WaitForSingleObject(m_hThread, INFINITE);
         CloseHandle(m_hThread);
         m_hThread = nullptr;
-        m_nThreadId = 0;
     }
     BlockConnections();
     WaitForSenders();
@@ -287,12 +286,6 @@ int CMsgSocket::SetCodec(const uint8_t* pKey, int nKeyBits, uint32_t nCipherMode
     m_codec.nCipherMode = nCipherMode;
     m_codec.nCompressMode = nCompressMode;
     return 1;
-}
-
-void CMsgSocket::SetAllowStoredCipher(int bAllow)
-{
-    CCritSecLock lock(m_codecLock);
-    m_codec.bAllowStoredCipher = bAllow;
 }
 
 CodecSettings CMsgSocket::GetCodecSettings() const

@@ -39,7 +39,8 @@ public:
                         DWORD dwGreetingMs);
     // Stops the worker, wakes and waits out the senders, closes the socket and
     // frees the connections; the object may be created again. 1 when there
-    // were connections to free.
+    // were connections to free. Never called from the worker; a derived class
+    // closes in its own destructor, before the worker could reach its overrides.
     virtual int Close();
     // Takes over a socket that is already connected (after a proxy hand-shake).
     virtual int Attach(SOCKET s, HWND hNotifyWnd, DWORD dwNotifyThread, int bWaitGreeting,
@@ -61,9 +62,6 @@ public:
     virtual void SetId(LONG nId);
     virtual int IsConnected() const;
     virtual int SetCodec(const uint8_t* pKey, int nKeyBits, uint32_t nCipherMode, uint32_t nCompressMode);
-
-    // Accept cleartext messages although a cipher is set (tests).
-    void SetAllowStoredCipher(int bAllow);
 
 protected:
     friend struct ConnectionEntry;
@@ -131,7 +129,6 @@ private:
     int m_bWaitGreeting;
     PostTarget m_target;
     HANDLE m_hThread;
-    unsigned m_nThreadId;
     HANDLE m_hStopEvent;
     HANDLE m_hWritableEvent;
     HWND m_hWnd;
