@@ -25,6 +25,7 @@
 
 #include "net/ByteBuffer.h"
 #include "net/Chunks.h"
+#include "net/CodecStage.h"
 #include "net/Packet.h"
 #include "net/RequestRecord.h"
 #include "support/CritSec.h"
