@@ -581,8 +581,3 @@ void CMsgSocket::ArmReply(uint32_t nSequence, ConnectionEntry* pEntry)
     else
         pEntry->m_receiver.GetReplySlot().Disarm();
 }
-
-void CMsgSocket::GetReplyState(uint32_t* pExpected, uint32_t* pTaken, ConnectionEntry* pEntry)
-{
-    pEntry->m_receiver.GetReplySlot().GetState(pExpected, pTaken);
-}

@@ -99,9 +99,8 @@ protected:
     virtual int Recv(void* pData, int n);
     virtual int WaitConnectionEvent(DWORD dwTimeoutMs, const char* pszHost, int nPort);
 
-    // Reply slot of an entry.
+    // Awaits the reply to nSequence on the entry (0: awaits none).
     virtual void ArmReply(uint32_t nSequence, ConnectionEntry* pEntry);
-    virtual void GetReplyState(uint32_t* pExpected, uint32_t* pTaken, ConnectionEntry* pEntry);
 
 private:
     class CSendGuard;

@@ -1,10 +1,12 @@
 #include "net/win/MsgSocket.h"
 
+#include "net/Wire.h"
 #include "tests/net/NetTestUtil.h"
 #include "tests/net/win/LoopbackPeer.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <future>
 
 namespace {
@@ -27,6 +29,16 @@ std::vector<uint8_t> Pattern(uint32_t n)
     for (uint32_t i = 0; i < n; ++i)
         data[i] = uint8_t(i * 3);
     return data;
+}
+
+// The greeting block [u32 21][the text and its NUL], as the client sends it
+// and as the server answers.
+std::vector<uint8_t> GreetingBytes()
+{
+    std::vector<uint8_t> block(4 + sizeof kGreetingText);
+    WriteU32(block.data(), sizeof kGreetingText);
+    std::memcpy(block.data() + 4, kGreetingText, sizeof kGreetingText);
+    return block;
 }
 
 std::vector<uint8_t> Concat(std::vector<uint8_t> a, const std::vector<uint8_t>& b)
@@ -71,7 +83,7 @@ protected:
                                    sizeof kGreetingText, 0),
                   1);
         ASSERT_TRUE(m_peer.Accept());
-        EXPECT_EQ(m_peer.ReadRaw(25), Greeting());
+        EXPECT_EQ(m_peer.ReadRaw(25), GreetingBytes());
     }
 
     std::future<ReplyResult> RequestAsync(uint32_t nRequest, uint32_t nData, int bNeedEcho, DWORD dwTimeoutMs)
@@ -145,7 +157,7 @@ TEST_F(MsgSocketTest, RequestGetsItsReplyBehindTheServerGreeting)
     EXPECT_EQ(request.context.bNeedEcho, 1u);
 
     // Greeting and reply in one read: only the greeting is dropped.
-    m_peer.Send(Concat(Greeting(), MessageWire(PACKET_TYPE_REPLY, request.context.nSequence, 10, 40)));
+    m_peer.Send(Concat(GreetingBytes(), MessageWire(PACKET_TYPE_REPLY, request.context.nSequence, 10, 40)));
     const ReplyResult result = reply.get();
     EXPECT_EQ(result.nResult, 1);
     EXPECT_EQ(result.bTimedOut, 0);
@@ -156,7 +168,7 @@ TEST_F(MsgSocketTest, RequestGetsItsReplyBehindTheServerGreeting)
 TEST_F(MsgSocketTest, RequestWithoutEchoAwaitsNoReply)
 {
     ConnectAndGreet();
-    m_peer.Send(Greeting());
+    m_peer.Send(GreetingBytes());
     const ReplyResult result = RequestAsync(201002, 0, 0, kEventWaitMs).get();
     EXPECT_EQ(result.nResult, 1);
     EXPECT_EQ(result.bTimedOut, 0);
@@ -171,7 +183,7 @@ TEST_F(MsgSocketTest, RequestWithoutEchoAwaitsNoReply)
 TEST_F(MsgSocketTest, TimedOutRequestNeverLendsItsLateReplyToTheNext)
 {
     ConnectAndGreet();
-    m_peer.Send(Greeting());
+    m_peer.Send(GreetingBytes());
     const ReplyResult first = RequestAsync(201003, 0, 1, 50).get();
     EXPECT_EQ(first.nResult, 0);
     EXPECT_EQ(first.bTimedOut, 1);
@@ -199,7 +211,7 @@ TEST_F(MsgSocketTest, NotificationsArriveWholeAndInOrder)
     const std::vector<uint8_t> big = MessageWire(PACKET_TYPE_MESSAGE, 1, 501, 9000);  // three fragments
     const std::vector<uint8_t> small1 = MessageWire(PACKET_TYPE_MESSAGE, 2, 502, 3);
     const std::vector<uint8_t> small2 = MessageWire(PACKET_TYPE_MESSAGE, 3, 503, 0);
-    const std::vector<uint8_t> wire = Concat(Concat(Concat(Greeting(), big), small1), small2);
+    const std::vector<uint8_t> wire = Concat(Concat(Concat(GreetingBytes(), big), small1), small2);
 
     // Cut inside the greeting, inside a length word and inside a chunk; the
     // pauses let the client read each piece on its own.
@@ -216,7 +228,7 @@ TEST_F(MsgSocketTest, NotificationsArriveWholeAndInOrder)
 TEST_F(MsgSocketTest, PeerClosingIsPostedAndRefusesLaterSends)
 {
     ConnectAndGreet();
-    m_peer.Send(Greeting());
+    m_peer.Send(GreetingBytes());
     m_peer.CloseConnection();
     ExpectEvent(SOCKET_EVENT_CLOSED, {});
 
@@ -228,14 +240,14 @@ TEST_F(MsgSocketTest, PeerClosingIsPostedAndRefusesLaterSends)
 TEST_F(MsgSocketTest, GarbageBytesPostASocketError)
 {
     ConnectAndGreet();
-    m_peer.Send(Concat(Greeting(), std::vector<uint8_t>(16, 0xFF)));
+    m_peer.Send(Concat(GreetingBytes(), std::vector<uint8_t>(16, 0xFF)));
     ExpectEvent(SOCKET_EVENT_ERROR, {});
 }
 
 TEST_F(MsgSocketTest, CloseWakesAWaitingSender)
 {
     ConnectAndGreet();
-    m_peer.Send(Greeting());
+    m_peer.Send(GreetingBytes());
     const DWORD dwLongWait = 60000;
     const ULONGLONG start = GetTickCount64();
     auto reply = RequestAsync(201006, 0, 1, dwLongWait);
@@ -286,7 +298,7 @@ TEST_F(MsgSocketTest, WaitingForTheGreetingEndsWhenItComesOrTimesOut)
                                 kEventWaitMs);
     });
     ASSERT_TRUE(m_peer.Accept());
-    m_peer.Send(Greeting());
+    m_peer.Send(GreetingBytes());
     EXPECT_EQ(connected.get(), 1);
 
     CLoopbackPeer silent;
@@ -307,7 +319,7 @@ TEST_F(MsgSocketTest, WorkerWithoutItsWindowFailsTheCreateAtOnce)
 
 TEST_F(MsgSocketTest, CloseRacesTheWorkerAndASenderSafely)
 {
-    std::vector<uint8_t> flood = Greeting();
+    std::vector<uint8_t> flood = GreetingBytes();
     for (uint32_t i = 0; i < 40; ++i)
         flood = Concat(flood, MessageWire(PACKET_TYPE_MESSAGE, i + 1, 600 + i, 100));
     for (int round = 0; round < 10; ++round) {
@@ -324,4 +336,25 @@ TEST_F(MsgSocketTest, CloseRacesTheWorkerAndASenderSafely)
         for (SocketEvent event = TakeQueuedEvent(); event.record; event = TakeQueuedEvent())
             EXPECT_EQ(event.record->nDataLen, 100);
     }
+}
+
+TEST_F(MsgSocketTest, AttachTakesOverAConnectedSocket)
+{
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<u_short>(m_peer.Port()));
+    ASSERT_EQ(connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(m_socket.Attach(s, nullptr, GetCurrentThreadId(), 0, kGreetingText, sizeof kGreetingText, 0, nullptr,
+                              0, 5),
+              1);
+    ASSERT_TRUE(m_peer.Accept());
+    EXPECT_EQ(m_peer.ReadRaw(25), GreetingBytes());
+    EXPECT_EQ(m_socket.GetSocket(), s);
+
+    m_peer.Send(GreetingBytes());
+    auto reply = RequestAsync(201008, 0, 1, kEventWaitMs);
+    m_peer.Send(MessageWire(PACKET_TYPE_REPLY, PeerRead().context.nSequence, 10, 0));
+    EXPECT_EQ(reply.get().nResult, 1);
 }
