@@ -1,0 +1,99 @@
+#include "tests/net/win/LoopbackPeer.h"
+
+#include "tests/net/NetTestUtil.h"
+
+namespace {
+
+const DWORD kPeerWaitMs = 5000;
+
+void SetReceiveTimeout(SOCKET s)
+{
+    const DWORD ms = kPeerWaitMs;
+    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms);
+}
+
+} // namespace
+
+CLoopbackPeer::CLoopbackPeer()
+    : m_listener(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP)), m_connection(INVALID_SOCKET), m_nPort(0),
+      m_receiver(this)
+{
+    m_receiver.SetCodec(GameCodec());
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = sizeof address;
+    if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        listen(m_listener, 1) == 0 &&
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+        m_nPort = ntohs(address.sin_port);
+}
+
+CLoopbackPeer::~CLoopbackPeer()
+{
+    CloseConnection();
+    closesocket(m_listener);
+}
+
+bool CLoopbackPeer::Accept()
+{
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(m_listener, &readable);
+    timeval limit = {static_cast<long>(kPeerWaitMs / 1000), 0};
+    if (select(0, &readable, nullptr, nullptr, &limit) != 1)
+        return false;
+    m_connection = accept(m_listener, nullptr, nullptr);
+    SetReceiveTimeout(m_connection);
+    return m_connection != INVALID_SOCKET;
+}
+
+std::vector<uint8_t> CLoopbackPeer::ReadRaw(size_t n)
+{
+    std::vector<uint8_t> bytes(n);
+    size_t got = 0;
+    while (got < n) {
+        const int r = recv(m_connection, reinterpret_cast<char*>(bytes.data() + got), static_cast<int>(n - got), 0);
+        if (r <= 0)
+            break;
+        got += static_cast<size_t>(r);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+bool CLoopbackPeer::ReadMessage(PeerMessage* pMessage)
+{
+    char piece[4096];
+    while (m_messages.empty()) {
+        const int r = recv(m_connection, piece, sizeof piece, 0);
+        if (r <= 0 || !m_receiver.Feed(reinterpret_cast<uint8_t*>(piece), static_cast<uint32_t>(r)))
+            return false;
+    }
+    *pMessage = m_messages.front();
+    m_messages.pop_front();
+    return true;
+}
+
+void CLoopbackPeer::Send(const std::vector<uint8_t>& bytes)
+{
+    send(m_connection, reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), 0);
+}
+
+void CLoopbackPeer::CloseConnection()
+{
+    if (m_connection != INVALID_SOCKET)
+        closesocket(m_connection);
+    m_connection = INVALID_SOCKET;
+}
+
+void CLoopbackPeer::OnMessage(MsgContext* pContext, RequestRecord* pRecord)
+{
+    PeerMessage message;
+    message.context = *pContext;
+    message.nRequest = pRecord->header.nRequest;
+    message.data.assign(reinterpret_cast<const char*>(pRecord->pData), static_cast<size_t>(pRecord->nDataLen));
+    m_messages.push_back(message);
+    delete pContext;
+    DeleteRequestRecord(pRecord);
+}
