@@ -241,16 +241,22 @@ CString& CString::TrimLeft(const char* targets)
 
 // Trailing trims keep the last whole character: a trail byte that happens to
 // equal a target is part of a double-byte character and stays.
-CString& CString::TrimRight()
+template <class IsTarget>
+static std::size_t KeptLength(const std::string& text, IsTarget isTarget)
 {
     std::size_t keep = 0;
-    for (std::size_t i = 0; i < m_str.size();) {
-        std::size_t n = gbk::CharLength(m_str.data(), m_str.size(), i);
-        if (n == 2 || !IsSpace(m_str[i]))
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t n = gbk::CharLength(text.data(), text.size(), i);
+        if (n == 2 || !isTarget(text[i]))
             keep = i + n;
         i += n;
     }
-    m_str.resize(keep);
+    return keep;
+}
+
+CString& CString::TrimRight()
+{
+    m_str.resize(KeptLength(m_str, IsSpace));
     return *this;
 }
 
@@ -262,14 +268,7 @@ CString& CString::TrimRight(char target)
 
 CString& CString::TrimRight(const char* targets)
 {
-    std::size_t keep = 0;
-    for (std::size_t i = 0; i < m_str.size();) {
-        std::size_t n = gbk::CharLength(m_str.data(), m_str.size(), i);
-        if (n == 2 || !InSet(targets, m_str[i]))
-            keep = i + n;
-        i += n;
-    }
-    m_str.resize(keep);
+    m_str.resize(KeptLength(m_str, [targets](char ch) { return InSet(targets, ch); }));
     return *this;
 }
 

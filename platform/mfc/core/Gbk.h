@@ -19,26 +19,27 @@ inline std::size_t CharLength(const char* text, std::size_t length, std::size_t 
     return 1;
 }
 
-// Lower-cases the ASCII letters of text in place; double-byte characters are
-// left whole, whatever their trail byte.
-inline void AsciiLowerInPlace(char* text, std::size_t length)
+// Maps the single-byte characters of text in place; double-byte characters
+// are left whole, whatever their trail byte.
+template <class Map>
+inline void MapSingleBytes(char* text, std::size_t length, Map map)
 {
     for (std::size_t i = 0; i < length;) {
         std::size_t n = CharLength(text, length, i);
-        if (n == 1 && text[i] >= 'A' && text[i] <= 'Z')
-            text[i] = static_cast<char>(text[i] - 'A' + 'a');
+        if (n == 1)
+            text[i] = map(text[i]);
         i += n;
     }
 }
 
+inline void AsciiLowerInPlace(char* text, std::size_t length)
+{
+    MapSingleBytes(text, length, [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+}
+
 inline void AsciiUpperInPlace(char* text, std::size_t length)
 {
-    for (std::size_t i = 0; i < length;) {
-        std::size_t n = CharLength(text, length, i);
-        if (n == 1 && text[i] >= 'a' && text[i] <= 'z')
-            text[i] = static_cast<char>(text[i] - 'a' + 'A');
-        i += n;
-    }
+    MapSingleBytes(text, length, [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; });
 }
 
 } // namespace gbk
