@@ -60,7 +60,10 @@ function(vmbq_tests name)
     add_executable(${exe} ${srcs})
     vmbq_target_defaults(${exe})
     target_link_libraries(${exe} PRIVATE ${ARG_DEPENDS} GTest::gtest_main GTest::gmock)
-    add_test(NAME ${name} COMMAND ${exe} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+    # The report path is relative: a Windows program under Wine takes a Unix
+    # absolute path for a path on its current drive.
+    add_test(NAME ${name} COMMAND ${exe} --gtest_output=xml:../test-results/${name}.xml
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300
                          ENVIRONMENT "VMBQ_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
     if(WIN32)
