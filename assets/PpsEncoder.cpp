@@ -163,7 +163,7 @@ ByteVector EncodePps(const EngineImage& image, int nMethod, bool bPlaneZlib)
     PutU16(out, 0);
     if (image.m_nFlags & IMAGE_GLOBAL_PALETTE) {
         char szName[IMAGE_PALETTE_NAME_LEN] = {};
-        strncpy(szName, image.m_szPaletteName, sizeof szName);
+        memcpy(szName, image.m_szPaletteName, strnlen(image.m_szPaletteName, sizeof szName));
         out.insert(out.end(), szName, szName + sizeof szName);
     } else if (image.m_nFlags & IMAGE_OWN_PALETTE) {
         out.insert(out.end(), image.m_pPalette, image.m_pPalette + image.m_nPaletteCount * 3);

@@ -141,7 +141,7 @@ private:
 bool CPpsReader::Refuse(const char* szWhat)
 {
     WriteGameLog("pps:图片数据错误,%s!", szWhat);
-    m_image.Free();
+    m_image.Reset();
     return false;
 }
 
@@ -275,8 +275,7 @@ bool CPpsReader::DecodePpsFrame(const PpsFrame& frame, uint8_t* pOut)
 
 uint32_t CPpsReader::Load()
 {
-    m_image.Free();
-    m_image.m_nColorKey = IMAGE_NO_KEY;
+    m_image.Reset();
     if (!ReadHeader() || !ReadPalette())
         return 0;
     const bool bAnimated = (m_image.m_nFlags & IMAGE_ANIMATED) != 0;
