@@ -40,12 +40,18 @@ size_t DecodeRle(const uint8_t* pIn, size_t nIn, uint8_t* pOut, size_t nOut)
             const size_t nRun = std::min(nCount, (nOut - o) / P);
             if (P == 1) {
                 memset(pOut + o, *pPixel, nRun);
-            } else {
+            } else if (nRun < 16) {
                 uint8_t* pTo = pOut + o;
                 for (size_t k = 0; k < nRun; ++k, pTo += P) {
                     for (size_t b = 0; b < P; ++b)
                         pTo[b] = pPixel[b];
                 }
+            } else {
+                // A long run: the pixel once, then the filled part onto the rest.
+                const size_t nBytes = nRun * P;
+                memcpy(pOut + o, pPixel, P);
+                for (size_t nDone = P; nDone < nBytes; nDone *= 2)
+                    memcpy(pOut + o + nDone, pOut + o, std::min(nDone, nBytes - nDone));
             }
             o += nRun * P;
             if (nRun < nCount)
