@@ -14,8 +14,11 @@
 # Compiler settings for every target written here (not for third-party code).
 function(vmbq_target_defaults target)
     target_compile_options(${target} PRIVATE
-        -Wall -Wextra -Werror
-        -finput-charset=UTF-8 -fexec-charset=GBK)
+        -Wall -Wextra -Werror -finput-charset=UTF-8)
+    # GBK literals need GCC; clang (the fuzz build only) knows UTF-8 alone.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -fexec-charset=GBK)
+    endif()
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     if(WIN32)
         target_compile_definitions(${target} PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)

@@ -1,0 +1,232 @@
+#include "engine/EngineSupport.h"
+
+#include "engine/EnginePlatform.h"
+
+#include <climits>
+#include <cstring>
+
+// ---------------------------------------------------------------------------
+// [Text]
+
+int GbkCharLength(const char* psz)
+{
+    return (static_cast<unsigned char>(psz[0]) & 0x80) && psz[1] ? 2 : 1;
+}
+
+void MakeLowerGBK(char* pszText)
+{
+    while (*pszText)
+    {
+        if (static_cast<unsigned char>(*pszText) & 0x80)
+        {
+            if (!pszText[1])
+                return;
+            pszText += 2;
+            continue;
+        }
+        if (*pszText >= 'A' && *pszText <= 'Z')
+            *pszText += 'a' - 'A';
+        ++pszText;
+    }
+}
+
+int StrToInt(const char* pszText)
+{
+    const char* p = pszText;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
+    bool bNegative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    long long nValue = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+    {
+        nValue = nValue * 10 + (*p - '0');
+        if (nValue > static_cast<long long>(INT_MAX) + 1)
+            nValue = static_cast<long long>(INT_MAX) + 1;  // saturate, keep scanning
+    }
+    if (bNegative)
+        return static_cast<int>(-nValue);
+    return nValue > INT_MAX ? INT_MAX : static_cast<int>(nValue);
+}
+
+std::string StripQuotes(const char* pszText)
+{
+    const char* pFirst = strchr(pszText, '"');
+    const char* pLast = strrchr(pszText, '"');
+    if (!pFirst || pFirst == pLast)
+        return pszText;
+    return std::string(pFirst + 1, pLast);
+}
+
+int SplitComma(const char* pszText, std::vector<std::string>& arrPieces)
+{
+    const char* pStart = pszText;
+    for (const char* pComma; (pComma = strchr(pStart, ',')) != nullptr; pStart = pComma + 1)
+        arrPieces.emplace_back(pStart, pComma);
+    if (*pStart)
+        arrPieces.emplace_back(pStart);
+    return static_cast<int>(arrPieces.size());
+}
+
+// ---------------------------------------------------------------------------
+// [Paths]
+
+void ReplaceSeparatorsGBK(char* pszText, char cFrom, char cTo)
+{
+    for (char* p = pszText; *p; p += GbkCharLength(p))
+    {
+        if (*p == cFrom)
+            *p = cTo;
+    }
+}
+
+// Forward: defined with the path splitting below.
+static void FindNameAndExt(const char* pszPath, size_t* pnName, size_t* pnExt);
+
+const char* GetExeFolder()
+{
+    static const std::string s_strFolder = [] {
+        std::string strPath = QueryExePath();
+        size_t nName, nExt;
+        FindNameAndExt(strPath.c_str(), &nName, &nExt);
+        return strPath.substr(0, nName);
+    }();
+    return s_strFolder.c_str();
+}
+
+const char* MakeExePath(const char* pszRelative)
+{
+    static char s_szPath[ENGINE_MAX_PATH];
+    const char* pszFolder = GetExeFolder();
+    if (strlen(pszFolder) + strlen(pszRelative) >= ENGINE_MAX_PATH)
+    {
+        WriteGameLog("路径%s过长!", pszRelative);
+        s_szPath[0] = '\0';
+        return s_szPath;
+    }
+    strcpy(s_szPath, pszFolder);
+    strcat(s_szPath, pszRelative);
+    return s_szPath;
+}
+
+int FileExistsInExeFolder(const char* pszRelative)
+{
+    const char* pszPath = MakeExePath(pszRelative);
+    return *pszPath && EnginePathExists(pszPath);
+}
+
+// Offsets of the file name and of its extension's dot (or the end) in pszPath.
+static void FindNameAndExt(const char* pszPath, size_t* pnName, size_t* pnExt)
+{
+    size_t nName = 0;
+    size_t nDot = std::string::npos;
+    size_t i = 0;
+    while (pszPath[i])
+    {
+        char c = pszPath[i];
+        if (c == '\\' || c == '/' || c == ':')
+        {
+            nName = i + 1;
+            nDot = std::string::npos;
+        }
+        else if (c == '.')
+            nDot = i;
+        i += GbkCharLength(pszPath + i);
+    }
+    *pnName = nName;
+    *pnExt = nDot == std::string::npos ? i : nDot;
+}
+
+// Copies [pBegin, pEnd) into an ENGINE_MAX_PATH buffer; a longer piece is
+// refused with a log line and leaves the buffer empty.
+static void CopyPathPiece(const char* pBegin, const char* pEnd, char* pszOut)
+{
+    size_t nLen = static_cast<size_t>(pEnd - pBegin);
+    if (nLen >= ENGINE_MAX_PATH)
+    {
+        WriteGameLog("路径%s过长!", pBegin);
+        nLen = 0;
+    }
+    memcpy(pszOut, pBegin, nLen);
+    pszOut[nLen] = '\0';
+}
+
+void SplitPathExt(const char* pszPath, char szExt[ENGINE_MAX_PATH])
+{
+    size_t nName, nExt;
+    FindNameAndExt(pszPath, &nName, &nExt);
+    CopyPathPiece(pszPath + nExt, pszPath + nExt + strlen(pszPath + nExt), szExt);
+    MakeLowerGBK(szExt);
+}
+
+void SplitPathName(const char* pszPath, char szName[ENGINE_MAX_PATH])
+{
+    size_t nName, nExt;
+    FindNameAndExt(pszPath, &nName, &nExt);
+    CopyPathPiece(pszPath + nName, pszPath + nExt, szName);
+}
+
+// ---------------------------------------------------------------------------
+// [Files]
+
+static char* ReadOpenFile(FILE* pFile, const char* pszPath, uint32_t* pnLength)
+{
+    long nSize = -1;
+    if (fseek(pFile, 0, SEEK_END) == 0)
+        nSize = ftell(pFile);
+    if (nSize < 0 || static_cast<unsigned long>(nSize) >= UINT32_MAX || fseek(pFile, 0, SEEK_SET) != 0)
+    {
+        WriteGameLog("文件%s 读取失败!", pszPath);
+        return nullptr;
+    }
+    char* pData = new char[static_cast<size_t>(nSize) + 1];
+    if (fread(pData, 1, static_cast<size_t>(nSize), pFile) != static_cast<size_t>(nSize))
+    {
+        WriteGameLog("文件%s 读取失败!", pszPath);
+        delete[] pData;
+        return nullptr;
+    }
+    pData[nSize] = '\0';
+    *pnLength = static_cast<uint32_t>(nSize);
+    return pData;
+}
+
+char* LoadWholeFile(char* pszPath, uint32_t* pnLength)
+{
+    ReplaceSeparatorsGBK(pszPath, '/', '\\');
+    if (!*pszPath)
+        return nullptr;
+    FILE* pFile = OpenEngineFile(pszPath, "rb");
+    if (!pFile)
+    {
+        WriteGameLog("文件%s 打开失败!", pszPath);
+        return nullptr;
+    }
+    char* pData = ReadOpenFile(pFile, pszPath, pnLength);
+    fclose(pFile);
+    return pData;
+}
+
+char* LoadWholeFileNoLen(char* pszPath)
+{
+    uint32_t nLength = 0;
+    return LoadWholeFile(pszPath, &nLength);
+}
+
+// ---------------------------------------------------------------------------
+// [Memory]
+
+unsigned char* GrowArray(unsigned char* pOld, int nItemSize, int* pnCapacity, int nGrowth)
+{
+    int nOld = *pnCapacity;
+    // Doubling an empty array would leave it empty forever: start at one item.
+    int nNew = nGrowth != 0 ? nOld + nGrowth : (nOld > 0 ? 2 * nOld : 1);
+    size_t nBytes = static_cast<size_t>(nItemSize) * static_cast<size_t>(nNew);
+    unsigned char* pNew = new unsigned char[nBytes]();
+    if (pOld)
+        memcpy(pNew, pOld, static_cast<size_t>(nItemSize) * static_cast<size_t>(nOld));
+    delete[] pOld;
+    *pnCapacity = nNew;
+    return pNew;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Builds what a peer puts on the wire, with the library's own send path.
+
+#include "net/Chunks.h"
+#include "net/Packet.h"
+#include "net/PacketCodec.h"
+#include "net/PacketReceiver.h"
+#include "net/RequestRecord.h"
+
+#include <vector>
+
+inline const uint8_t* TestKey()
+{
+    static const uint8_t key[32] = {0x2b, 0x7e, 0x15, 0x16, 0x28, 0xae, 0xd2, 0xa6, 0xab, 0xf7, 0x15,
+                                    0x88, 0x09, 0xcf, 0x4f, 0x3c, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
+                                    11, 12, 13, 14, 15, 16};
+    return key;
+}
+
+inline CodecSettings GameCodec()
+{
+    CodecSettings codec;
+    codec.pKey = TestKey();
+    codec.nCipherMode = CODEC_MODE_AES;
+    return codec;
+}
+
+inline std::vector<uint8_t> Bytes(const CByteBuffer& buffer)
+{
+    return std::vector<uint8_t>(buffer.GetData(), buffer.GetData() + buffer.GetSize());
+}
+
+// The packets of one message (request id or result code nRequest, nData
+// bytes of data i * 3) as they go out, back to back.
+inline std::vector<uint8_t> MessageWire(uint32_t nType, uint32_t nSequence, uint32_t nRequest,
+                                        uint32_t nData, const CodecSettings& codec = GameCodec(),
+                                        uint32_t nChunkMax = CHUNK_MAX)
+{
+    std::vector<uint8_t> data(nData);
+    for (uint32_t i = 0; i < nData; ++i)
+        data[i] = uint8_t(i * 3);
+    RequestRecord record;
+    record.header.nRequest = nRequest;
+    record.nDataLen = static_cast<int32_t>(nData);
+    record.pData = data.data();
+    CByteBuffer plain, chunks, packet;
+    WriteMessagePlaintext(record, plain);
+    CPacketCodec(codec.pKey, codec.nKeyBits, codec.nCipherMode, codec.nCompressMode)
+        .Process(plain, CODEC_ENCODE);
+    SplitChunks(plain, chunks, nChunkMax);
+    CPacketSplitter splitter(chunks, nSequence, nType == PACKET_TYPE_MESSAGE ? 0 : 1, nType);
+    std::vector<uint8_t> wire;
+    for (uint32_t nSerial = 1; splitter.Next(nSerial, 1, packet); ++nSerial) {
+        std::vector<uint8_t> bytes = Bytes(packet);
+        wire.insert(wire.end(), bytes.begin(), bytes.end());
+    }
+    return wire;
+}
+
+// The 25-byte greeting block.
+inline std::vector<uint8_t> Greeting()
+{
+    static const char text[] = "Uaopx! Rvndyujgfxzs.";
+    std::vector<uint8_t> block = {21, 0, 0, 0};
+    block.insert(block.end(), text, text + sizeof text);
+    return block;
+}
