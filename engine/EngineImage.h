@@ -52,14 +52,23 @@ struct EngineImage {
     // Frees what the record owns (never a bound shared palette) and zeroes it.
     void Free()
     {
+        Reset();
+        m_nId = 0;
+        m_nColorKey = 0;
+    }
+
+    // Frees what the record owns and returns it to a new record's state,
+    // keeping its id: readers start from here.
+    void Reset()
+    {
         delete[] m_pPixels;
         delete[] m_pDelays;
         if (OwnsPalette())
             delete[] m_pPalette;
-        m_nId = 0;
         m_nWidth = m_nHeight = 0;
         m_pPixels = nullptr;
-        m_nPixelBytes = m_nColorKey = m_nFlags = 0;
+        m_nPixelBytes = m_nFlags = 0;
+        m_nColorKey = IMAGE_NO_KEY;
         m_nFrames = m_nPaletteCount = 0;
         m_pPalette = nullptr;
         m_pDelays = nullptr;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "engine/GameLog.h"
 
@@ -40,9 +40,18 @@ size_t DecodeRle(const uint8_t* pIn, size_t nIn, uint8_t* pOut, size_t nOut)
             const size_t nRun = std::min(nCount, (nOut - o) / P);
             if (P == 1) {
                 memset(pOut + o, *pPixel, nRun);
+            } else if (nRun < 16) {
+                uint8_t* pTo = pOut + o;
+                for (size_t k = 0; k < nRun; ++k, pTo += P) {
+                    for (size_t b = 0; b < P; ++b)
+                        pTo[b] = pPixel[b];
+                }
             } else {
-                for (size_t k = 0; k < nRun; ++k)
-                    memcpy(pOut + o + k * P, pPixel, P);
+                // A long run: the pixel once, then the filled part onto the rest.
+                const size_t nBytes = nRun * P;
+                memcpy(pOut + o, pPixel, P);
+                for (size_t nDone = P; nDone < nBytes; nDone *= 2)
+                    memcpy(pOut + o + nDone, pOut + o, std::min(nDone, nBytes - nDone));
             }
             o += nRun * P;
             if (nRun < nCount)
@@ -58,29 +67,36 @@ size_t DecodeRle(const uint8_t* pIn, size_t nIn, uint8_t* pOut, size_t nOut)
     return o;
 }
 
-// Decodes one plane to at most nOut bytes; a plane that decodes to more is cut.
-// Returns false only for zlib data that is not a valid stream.
+// Decodes one plane into exactly nOut bytes: a plane that decodes to more is
+// cut, one that decodes to less is zero-filled. Returns false only for zlib
+// data that is not a valid stream.
 bool DecodePpsPlane(PlaneCode code, const uint8_t* pIn, size_t nIn, uint8_t* pOut, size_t nOut)
 {
+    size_t nDone = 0;
     switch (code) {
     case PLANE_RLE8:
-        DecodeRle<1>(pIn, nIn, pOut, nOut);
-        return true;
+        nDone = DecodeRle<1>(pIn, nIn, pOut, nOut);
+        break;
     case PLANE_RLE24:
-        DecodeRle<3>(pIn, nIn, pOut, nOut);
-        return true;
+        nDone = DecodeRle<3>(pIn, nIn, pOut, nOut);
+        break;
     case PLANE_ZLIB: {
         uLongf nLen = uLongf(nOut);
         const int rc = uncompress(pOut, &nLen, pIn, uLong(nIn));
-        return rc == Z_OK || rc == Z_BUF_ERROR;   // Z_BUF_ERROR: full output, cut
+        if (rc != Z_OK && rc != Z_BUF_ERROR)   // Z_BUF_ERROR: output full, cut
+            return false;
+        nDone = nLen;
+        break;
     }
     }
-    return false;
+    memset(pOut + nDone, 0, nOut - nDone);
+    return true;
 }
 
 // Interleaves index and alpha planes, or merges B,G,R and alpha planes into
 // B,G,R,A (alpha 255 without an alpha plane), for nPixels pixels.
-void MergePpsPlanes(bool bIndexed, const uint8_t* pColor, const uint8_t* pAlpha, uint8_t* pOut, size_t nPixels)
+void MergePpsPlanes(bool bIndexed, const uint8_t* __restrict pColor, const uint8_t* __restrict pAlpha,
+                    uint8_t* __restrict pOut, size_t nPixels)
 {
     if (bIndexed) {
         for (size_t i = 0; i < nPixels; ++i) {
@@ -124,14 +140,14 @@ private:
     size_t m_nPos = 0;
     EngineImage& m_image;
     int m_nMethod = 0;
-    std::vector<uint8_t> m_color;
-    std::vector<uint8_t> m_alpha;
+    std::unique_ptr<uint8_t[]> m_pColor;   // one frame's colour plane, decoded
+    std::unique_ptr<uint8_t[]> m_pAlpha;   // one frame's alpha plane, decoded
 };
 
 bool CPpsReader::Refuse(const char* szWhat)
 {
     WriteGameLog("pps:图片数据错误,%s!", szWhat);
-    m_image.Free();
+    m_image.Reset();
     return false;
 }
 
@@ -219,7 +235,9 @@ bool CPpsReader::DecodePpsFrame(const PpsFrame& frame, uint8_t* pOut)
     const bool bAlpha = (frame.nFlags & PPS_FRAME_ALPHA) != 0;
     const size_t nPixels = size_t(m_image.m_nWidth) * m_image.m_nHeight;
     if (m_nMethod == PPS_RAW) {
-        memcpy(pOut, frame.pColor, std::min<size_t>(frame.nColorSize, frame.nDecodedSize));
+        const size_t nCopy = std::min<size_t>(frame.nColorSize, frame.nDecodedSize);
+        memcpy(pOut, frame.pColor, nCopy);
+        memset(pOut + nCopy, 0, frame.nDecodedSize - nCopy);
         return true;
     }
     PlaneCode colorCode = bIndexed ? PLANE_RLE8 : PLANE_RLE24;
@@ -238,36 +256,38 @@ bool CPpsReader::DecodePpsFrame(const PpsFrame& frame, uint8_t* pOut)
             colorCode = PLANE_ZLIB;
         break;
     default:
-        return true;    // an unknown method decodes nothing
+        memset(pOut, 0, frame.nDecodedSize);   // an unknown method decodes nothing
+        return true;
     }
     if (bIndexed && !bAlpha)
         return DecodePpsPlane(colorCode, frame.pColor, frame.nColorSize, pOut, frame.nDecodedSize);
 
     const size_t nColorBytes = bIndexed ? nPixels : nPixels * 3;
-    m_color.assign(nColorBytes, 0);
-    if (!DecodePpsPlane(colorCode, frame.pColor, frame.nColorSize, m_color.data(), nColorBytes))
+    if (!m_pColor)
+        m_pColor.reset(new uint8_t[nColorBytes]);
+    if (!DecodePpsPlane(colorCode, frame.pColor, frame.nColorSize, m_pColor.get(), nColorBytes))
         return false;
     const uint8_t* pAlpha = nullptr;
     if (bAlpha) {
-        m_alpha.assign(nPixels, 0);
-        if (!DecodePpsPlane(alphaCode, frame.pAlpha, frame.nAlphaSize, m_alpha.data(), nPixels))
+        if (!m_pAlpha)
+            m_pAlpha.reset(new uint8_t[nPixels]);
+        if (!DecodePpsPlane(alphaCode, frame.pAlpha, frame.nAlphaSize, m_pAlpha.get(), nPixels))
             return false;
-        pAlpha = m_alpha.data();
+        pAlpha = m_pAlpha.get();
     }
-    MergePpsPlanes(bIndexed, m_color.data(), pAlpha, pOut, nPixels);
+    MergePpsPlanes(bIndexed, m_pColor.get(), pAlpha, pOut, nPixels);
     return true;
 }
 
 uint32_t CPpsReader::Load()
 {
-    m_image.Free();
-    m_image.m_nColorKey = IMAGE_NO_KEY;
+    m_image.Reset();
     if (!ReadHeader() || !ReadPalette())
         return 0;
     const bool bAnimated = (m_image.m_nFlags & IMAGE_ANIMATED) != 0;
     if (bAnimated)
         m_image.m_pDelays = new uint32_t[m_image.m_nFrames]();
-    m_image.m_pPixels = new uint8_t[m_image.m_nPixelBytes]();
+    m_image.m_pPixels = new uint8_t[m_image.m_nPixelBytes];   // every frame writes all its bytes
     size_t nOffset = 0;
     for (int f = 0; f < m_image.m_nFrames; ++f) {
         PpsFrame frame;

@@ -27,8 +27,8 @@ enum PpsFrameFlag : uint16_t {
 };
 
 // Decodes a .pps picture of nSize bytes into image (every field but the id).
-// Returns the picture's pixel bytes, or 0 (logged, image left empty) when the
-// data is not a well-formed .pps picture.
+// Returns the picture's pixel bytes, or 0 (logged, image left empty but for
+// its id) when the data is not a well-formed .pps picture.
 uint32_t LoadPps(const uint8_t* pData, size_t nSize, EngineImage& image);
 
 // Run-length decoders. Each reads at most nIn bytes and writes at most nOut;

@@ -9,8 +9,7 @@
 
 const int QUAD_HEADER_SIZE = IMAGE_PALETTE_NAME_LEN + 2;
 
-class CGlobalPalette {
-public:
+struct CGlobalPalette {
     char m_szName[IMAGE_PALETTE_NAME_LEN + 1] = {};
     uint8_t m_RGB[IMAGE_PALETTE_ENTRIES * 3] = {};
     int m_nCount = 0;

@@ -36,7 +36,7 @@ bool CopyFrame(const CPictureDecoder& decoder, bool bAlpha, uint8_t* pOut)
 
 int DecodeImage(const uint8_t* pData, size_t nSize, const char* szExt, EngineImage& image)
 {
-    image.Free();
+    image.Reset();
     const int nType = PictureTypeOfExtension(szExt ? szExt : "");
     if (nType == PICTURE_NONE) {
         WriteGameLog("图片扩展名%s不支持!", szExt ? szExt : "");

@@ -175,7 +175,9 @@ TEST(PpsDecoder, KeepsDelaysExtrasAndTheSharedPaletteName)
     PutU16(b, 0x1111);
     PutU16(b, 0x2222);
     EngineImage image;
+    image.m_nId = 19840323;
     ASSERT_EQ(LoadPps(b.data(), b.size(), image), 4u);
+    EXPECT_EQ(image.m_nId, 19840323u);
     EXPECT_EQ(Pixels(image), (Bytes{1, 1, 2, 3}));
     EXPECT_STREQ(image.m_szPaletteName, "pal");
     EXPECT_EQ(image.m_pPalette, nullptr);
@@ -189,6 +191,7 @@ TEST(PpsDecoder, KeepsDelaysExtrasAndTheSharedPaletteName)
     FreePps(image);
     EXPECT_EQ(image.m_pPixels, nullptr);
     EXPECT_EQ(image.m_nFlags, 0u);
+    EXPECT_EQ(image.m_nId, 0u);
 }
 
 TEST(PpsDecoder, RefusesDataThatRunsPastItsLengthOrContradictsItself)
