@@ -65,6 +65,7 @@ void ResourceManager::UnloadAll()
         fclose(item.second);
     m_mapPacks.clear();
     m_mapPalettes.clear();
+    m_mapCursors.clear();
     FreeAllMemRes();
 }
 
@@ -506,6 +507,25 @@ CGlobalPalette* ResourceManager::FindPalette(const char* pszName)
 {
     auto it = m_mapPalettes.find(pszName);
     return it != m_mapPalettes.end() ? &it->second : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Cursors
+
+void* ResourceManager::LoadCursor(const char* pszFile, const char* pszName, int bRelative)
+{
+    if (m_mapCursors.count(pszName))
+        return nullptr;
+    CString strPath = MakeResourcePath(pszFile, bRelative);
+    void* hCursor = strPath.IsEmpty() ? nullptr : LoadEngineCursor(strPath);
+    m_mapCursors[pszName] = hCursor;
+    return hCursor;
+}
+
+void* ResourceManager::GetCursor(const char* pszName) const
+{
+    auto it = m_mapCursors.find(pszName);
+    return it != m_mapCursors.end() ? it->second : nullptr;
 }
 
 // ---------------------------------------------------------------------------
