@@ -315,7 +315,7 @@ TEST_F(ResourceManagerTest, ReadDataRefusesStretchesOutsideTheFile)
     const uint32_t nData = PACK_HEADER_SIZE + PACK_ENTRY_SIZE;
     struct { uint32_t nOffset; uint32_t nSize; bool bRead; } cases[] = {
         { nData, 10, true }, { nData + 1, 10, false }, { 0xFFFFFFF0u, 0x20, false },
-        { 0, 0xFFFFFFFFu, false },
+        { 0, 0xFFFFFFFFu, false }, { nData, 0, false },
     };
     for (const auto& c : cases)
     {
