@@ -225,6 +225,12 @@ TEST_F(ResourceManagerTest, FiltersAndEmptyPacks)
     EXPECT_EQ(0u, m_manager.FindIdByName("pal.quad"));
     EXPECT_EQ(0, m_manager.LoadPack(kPack, HashStringRS(".wav"), 0));
 
+    // A path with "/" is read, and kept as given.
+    ResourceManager manager;
+    manager.SetPictureDecoder(&m_decoder);
+    ASSERT_EQ(3, manager.LoadPack("./engine_rm_test.kzr", 0, 0));
+    EXPECT_EQ("./engine_rm_test.kzr", manager.GetEntryById(manager.FindImage("b"))->strPath.str());
+
     WriteTestFile("engine_rm_empty.kzr", CPackBuilder().Bytes());
     EXPECT_EQ(0, m_manager.LoadPack("engine_rm_empty.kzr", 0, 0));
     EXPECT_TRUE(m_alerts.m_arrMessages.empty());
@@ -426,6 +432,22 @@ TEST_F(ResourceManagerTest, UsersIdsAndTrackedMemory)
     EXPECT_EQ(0u, m_manager.GetMemoryTotal());
     EXPECT_EQ(1, s_nDeleted);
     EXPECT_EQ(19840323u, m_manager.AllocId());
+}
+
+TEST_F(ResourceManagerTest, PaletteFilesKeepTheFirstPaletteOfAName)
+{
+    WriteTestFile("engine_rm_pal.quad", QuadBytes("pal", 4));
+    CGlobalPalette* pFirst = m_manager.LoadPaletteFile("engine_rm_pal.quad", 1);
+    ASSERT_NE(nullptr, pFirst);
+    EXPECT_EQ(4, pFirst->m_nCount);
+    WriteTestFile("engine_rm_pal.quad", QuadBytes("pal", 9));
+    EXPECT_EQ(pFirst, m_manager.LoadPaletteFile("engine_rm_pal.quad", 1));
+    EXPECT_EQ(4, pFirst->m_nCount);
+    EXPECT_EQ(pFirst, m_manager.FindPalette("pal"));
+    EXPECT_EQ(nullptr, m_manager.LoadPaletteFile("engine_rm_none.quad", 1));
+    EXPECT_NE(std::string::npos, CLogCapture::Read().find("调色板engine_rm_none.quad加载失败!"));
+    EXPECT_EQ(1, m_manager.GetPaletteCount());
+    remove("engine_rm_pal.quad");
 }
 
 TEST_F(ResourceManagerTest, KindTable)
