@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/GameLog.h"
+#include "engine/EngineSupport.h"
 
 namespace {
 
