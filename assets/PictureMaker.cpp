@@ -47,7 +47,7 @@ void MapToPalette(const EngineImage& source, const CGlobalPalette& palette, Engi
         bAlpha = bAlpha || source.m_pPixels[4 * i + 3] != 255;
     MakeBlankPicture(indexed, source.m_nWidth, source.m_nHeight, source.m_nFrames,
                      IMAGE_GLOBAL_PALETTE | (bAlpha ? uint32_t(IMAGE_ALPHA) : 0) | (source.m_nFlags & IMAGE_ANIMATED));
-    strncpy(indexed.m_szPaletteName, palette.m_szName, IMAGE_PALETTE_NAME_LEN);
+    memcpy(indexed.m_szPaletteName, palette.m_szName, strnlen(palette.m_szName, IMAGE_PALETTE_NAME_LEN));
     indexed.m_nPaletteCount = uint16_t(palette.m_nCount);
     const int nBpp = indexed.BytesPerPixel();
     for (size_t i = 0; i < nPixels; ++i) {
@@ -62,7 +62,7 @@ void MapToPalette(const EngineImage& source, const CGlobalPalette& palette, Engi
 void PaletteOfPicture(const EngineImage& image, const char* szName, CGlobalPalette& palette)
 {
     palette = CGlobalPalette();
-    strncpy(palette.m_szName, szName, IMAGE_PALETTE_NAME_LEN);
+    memcpy(palette.m_szName, szName, strnlen(szName, IMAGE_PALETTE_NAME_LEN));
     const size_t nPixels = image.m_nPixelBytes / 4;
     for (size_t i = 0; i < nPixels && palette.m_nCount < IMAGE_PALETTE_ENTRIES; ++i) {
         const uint8_t* p = image.m_pPixels + 4 * i;
