@@ -4,10 +4,12 @@
 
 namespace {
 
-// Eight tables for slicing by eight: table 0 is the classic byte table,
+// Sixteen tables for slicing by sixteen: table 0 is the classic byte table,
 // table k advances a byte that sits k positions further ahead.
+const int kSlices = 16;
+
 struct CrcTables {
-    uint32_t table[8][256];
+    uint32_t table[kSlices][256];
 
     CrcTables()
     {
@@ -18,7 +20,7 @@ struct CrcTables {
             table[0][i] = c;
         }
         for (uint32_t i = 0; i < 256; ++i)
-            for (int k = 1; k < 8; ++k)
+            for (int k = 1; k < kSlices; ++k)
                 table[k][i] = (table[k - 1][i] >> 8) ^ table[0][table[k - 1][i] & 0xFF];
     }
 };
@@ -36,11 +38,12 @@ void CCrc32::Update(const void* pData, size_t n, uint32_t& nRunning) const
     const uint32_t (*t)[256] = m_pTables;
     const uint8_t* p = static_cast<const uint8_t*>(pData);
     uint32_t c = nRunning;
-    for (; n >= 8; n -= 8, p += 8) {
-        uint32_t lo = c ^ ReadU32(p);
-        uint32_t hi = ReadU32(p + 4);
-        c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
-            t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
+    for (; n >= 16; n -= 16, p += 16) {
+        uint32_t w0 = c ^ ReadU32(p), w1 = ReadU32(p + 4), w2 = ReadU32(p + 8), w3 = ReadU32(p + 12);
+        c = t[15][w0 & 0xFF] ^ t[14][(w0 >> 8) & 0xFF] ^ t[13][(w0 >> 16) & 0xFF] ^ t[12][w0 >> 24] ^
+            t[11][w1 & 0xFF] ^ t[10][(w1 >> 8) & 0xFF] ^ t[9][(w1 >> 16) & 0xFF] ^ t[8][w1 >> 24] ^
+            t[7][w2 & 0xFF] ^ t[6][(w2 >> 8) & 0xFF] ^ t[5][(w2 >> 16) & 0xFF] ^ t[4][w2 >> 24] ^
+            t[3][w3 & 0xFF] ^ t[2][(w3 >> 8) & 0xFF] ^ t[1][(w3 >> 16) & 0xFF] ^ t[0][w3 >> 24];
     }
     for (; n > 0; --n, ++p)
         c = (c >> 8) ^ t[0][(c ^ *p) & 0xFF];

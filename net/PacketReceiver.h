@@ -14,10 +14,11 @@
 // Server greeting. The server's first bytes may be one greeting block
 // [u32 n][n bytes] with n <= 56 (a length no packet can have; the stand-in
 // server sends the client's own 25-byte greeting [21]["Uaopx! Rvndyujgfxzs." NUL]).
-// While ExpectGreeting is on (the default), exactly that block is discarded
-// once it is whole, and every byte after it, in the same read or later, is
-// cut as packets. A stream whose first word is 57 or more carries no
-// greeting and is cut as packets at once.
+// While ExpectGreeting is on (the default, whether or not the socket waits
+// for the greeting: the server greets every connection first), exactly that
+// block is discarded once it is whole, and every byte after it, in the same
+// read or later, is cut as packets. A stream whose first word is 57 or more
+// carries no greeting and is cut as packets at once.
 //
 // Threads. Feed, SetCodec, SetSocket and ExpectGreeting belong to the one
 // thread that reads the socket. The reply slot is shared with the sending
@@ -25,6 +26,7 @@
 
 #include "net/ByteBuffer.h"
 #include "net/Chunks.h"
+#include "net/CodecStage.h"
 #include "net/Packet.h"
 #include "net/RequestRecord.h"
 #include "support/CritSec.h"
