@@ -18,6 +18,9 @@ int EnginePathExists(const char* pszPath);
 // A modal message box without owner; pszCaption null for the default caption.
 void ShowEngineMessageBox(const char* pszText, const char* pszCaption);
 
+// A cursor loaded from a cursor file (.cur, .ani); null when it cannot be.
+void* LoadEngineCursor(const char* pszPath);
+
 // Asks the current thread's message loop to end (WM_QUIT where there is one).
 void PostEngineQuit();
 

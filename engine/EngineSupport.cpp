@@ -81,41 +81,6 @@ void ReplaceSeparatorsGBK(char* pszText, char cFrom, char cTo)
     }
 }
 
-// Forward: defined with the path splitting below.
-static void FindNameAndExt(const char* pszPath, size_t* pnName, size_t* pnExt);
-
-const char* GetExeFolder()
-{
-    static const std::string s_strFolder = [] {
-        std::string strPath = QueryExePath();
-        size_t nName, nExt;
-        FindNameAndExt(strPath.c_str(), &nName, &nExt);
-        return strPath.substr(0, nName);
-    }();
-    return s_strFolder.c_str();
-}
-
-const char* MakeExePath(const char* pszRelative)
-{
-    static char s_szPath[ENGINE_MAX_PATH];
-    const char* pszFolder = GetExeFolder();
-    if (strlen(pszFolder) + strlen(pszRelative) >= ENGINE_MAX_PATH)
-    {
-        WriteGameLog("路径%s过长!", pszRelative);
-        s_szPath[0] = '\0';
-        return s_szPath;
-    }
-    strcpy(s_szPath, pszFolder);
-    strcat(s_szPath, pszRelative);
-    return s_szPath;
-}
-
-int FileExistsInExeFolder(const char* pszRelative)
-{
-    const char* pszPath = MakeExePath(pszRelative);
-    return *pszPath && EnginePathExists(pszPath);
-}
-
 // Offsets of the file name and of its extension's dot (or the end) in pszPath.
 static void FindNameAndExt(const char* pszPath, size_t* pnName, size_t* pnExt)
 {
@@ -167,28 +132,65 @@ void SplitPathName(const char* pszPath, char szName[ENGINE_MAX_PATH])
     CopyPathPiece(pszPath + nName, pszPath + nExt, szName);
 }
 
+const char* GetExeFolder()
+{
+    static const std::string s_strFolder = [] {
+        std::string strPath = QueryExePath();
+        size_t nName, nExt;
+        FindNameAndExt(strPath.c_str(), &nName, &nExt);
+        return strPath.substr(0, nName);
+    }();
+    return s_strFolder.c_str();
+}
+
+const char* MakeExePath(const char* pszRelative)
+{
+    static char s_szPath[ENGINE_MAX_PATH];
+    const char* pszFolder = GetExeFolder();
+    if (strlen(pszFolder) + strlen(pszRelative) >= ENGINE_MAX_PATH)
+    {
+        WriteGameLog("路径%s过长!", pszRelative);
+        s_szPath[0] = '\0';
+        return s_szPath;
+    }
+    strcpy(s_szPath, pszFolder);
+    strcat(s_szPath, pszRelative);
+    return s_szPath;
+}
+
+int FileExistsInExeFolder(const char* pszRelative)
+{
+    const char* pszPath = MakeExePath(pszRelative);
+    return *pszPath && EnginePathExists(pszPath);
+}
+
 // ---------------------------------------------------------------------------
 // [Files]
 
-static char* ReadOpenFile(FILE* pFile, const char* pszPath, uint32_t* pnLength)
+char* ReadFileRange(FILE* pFile, const char* pszPath, uint32_t nOffset, uint32_t* pnSize)
 {
-    long nSize = -1;
-    if (fseek(pFile, 0, SEEK_END) == 0)
-        nSize = ftell(pFile);
-    if (nSize < 0 || static_cast<unsigned long>(nSize) >= UINT32_MAX || fseek(pFile, 0, SEEK_SET) != 0)
+    long nLength = fseek(pFile, 0, SEEK_END) == 0 ? ftell(pFile) : -1;
+    if (nLength < 0 || static_cast<unsigned long>(nLength) >= UINT32_MAX)
     {
         WriteGameLog("文件%s 读取失败!", pszPath);
         return nullptr;
     }
-    char* pData = new char[static_cast<size_t>(nSize) + 1];
-    if (fread(pData, 1, static_cast<size_t>(nSize), pFile) != static_cast<size_t>(nSize))
+    if (*pnSize == 0)
+        *pnSize = static_cast<uint32_t>(nLength);
+    if (static_cast<long long>(nOffset) + *pnSize > nLength)
+    {
+        WriteGameLog("文件%s 数据越界: 位置%u, 长度%u!", pszPath, nOffset, *pnSize);
+        return nullptr;
+    }
+    char* pData = new char[static_cast<size_t>(*pnSize) + 1];
+    pData[*pnSize] = '\0';
+    if (fseek(pFile, static_cast<long>(nOffset), SEEK_SET) != 0 ||
+        fread(pData, 1, *pnSize, pFile) != *pnSize)
     {
         WriteGameLog("文件%s 读取失败!", pszPath);
         delete[] pData;
         return nullptr;
     }
-    pData[nSize] = '\0';
-    *pnLength = static_cast<uint32_t>(nSize);
     return pData;
 }
 
@@ -203,7 +205,8 @@ char* LoadWholeFile(char* pszPath, uint32_t* pnLength)
         WriteGameLog("文件%s 打开失败!", pszPath);
         return nullptr;
     }
-    char* pData = ReadOpenFile(pFile, pszPath, pnLength);
+    *pnLength = 0;
+    char* pData = ReadFileRange(pFile, pszPath, 0, pnLength);
     fclose(pFile);
     return pData;
 }

@@ -5,7 +5,7 @@
 //   [Log]    WriteGameLog
 //   [Paths]  GetExeFolder, MakeExePath, FileExistsInExeFolder,
 //            SplitPathExt, SplitPathName, ReplaceSeparatorsGBK
-//   [Files]  LoadWholeFile, LoadWholeFileNoLen
+//   [Files]  LoadWholeFile, LoadWholeFileNoLen, ReadFileRange
 //   [Text]   MakeLowerGBK, GbkCharLength, StrToInt, StripQuotes, SplitComma
 //   [Memory] GrowArray
 // The string hashes live in EngineHash.h, the block pool in MemPool.h.
@@ -14,6 +14,7 @@
 // whose second byte may be anything, "\\" and "A".."Z" included.
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ void ReplaceSeparatorsGBK(char* pszText, char cFrom, char cTo);
 // "/" of pszPath becomes "\\" (the caller's text is changed).
 char* LoadWholeFile(char* pszPath, uint32_t* pnLength);
 char* LoadWholeFileNoLen(char* pszPath);
+// *pnSize bytes at nOffset of an open file (a size of 0 is replaced by the
+// file's length) in a new[] buffer with a NUL after them; null, with a log
+// line, for a stretch reaching past the end of the file or a short read.
+char* ReadFileRange(FILE* pFile, const char* pszPath, uint32_t nOffset, uint32_t* pnSize);
 
 // [Text] A-Z to a-z in place, leaving both bytes of each GBK character alone.
 void MakeLowerGBK(char* pszText);

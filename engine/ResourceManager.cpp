@@ -65,6 +65,7 @@ void ResourceManager::UnloadAll()
         fclose(item.second);
     m_mapPacks.clear();
     m_mapPalettes.clear();
+    m_mapCursors.clear();
     FreeAllMemRes();
 }
 
@@ -440,11 +441,11 @@ int ResourceManager::LoadPaletteEntry(ResEntry& entry)
 
 char* ResourceManager::ReadData(const char* pszPath, uint32_t nFlags, uint32_t nOffset, uint32_t* pnSize)
 {
-    const bool bInPack = (nFlags & RES_IN_PACK) != 0;
     FILE* pFile = nullptr;
-    if (bInPack)
+    if (nFlags & RES_IN_PACK)
     {
-        auto it = m_mapPacks.find(pszPath);
+        // A pack entry's size is never 0: that would mean the whole pack.
+        auto it = *pnSize != 0 ? m_mapPacks.find(pszPath) : m_mapPacks.end();
         pFile = it != m_mapPacks.end() ? it->second : nullptr;
     }
     else
@@ -454,26 +455,8 @@ char* ResourceManager::ReadData(const char* pszPath, uint32_t nFlags, uint32_t n
         WriteGameLog("文件%s 打开失败!", pszPath);
         return nullptr;
     }
-    char* pData = nullptr;
-    long nLength = fseek(pFile, 0, SEEK_END) == 0 ? ftell(pFile) : -1;
-    if (!bInPack && *pnSize == 0 && nLength >= 0)
-        *pnSize = static_cast<uint32_t>(nLength);
-    if (nLength < 0 || *pnSize == UINT32_MAX ||
-        static_cast<unsigned long long>(nOffset) + *pnSize > static_cast<unsigned long long>(nLength))
-        WriteGameLog("文件%s 数据越界: 位置%u, 长度%u!", pszPath, nOffset, *pnSize);
-    else
-    {
-        pData = new char[static_cast<size_t>(*pnSize) + 1];
-        pData[*pnSize] = '\0';
-        if (fseek(pFile, static_cast<long>(nOffset), SEEK_SET) != 0 ||
-            fread(pData, 1, *pnSize, pFile) != *pnSize)
-        {
-            WriteGameLog("文件%s 读取失败!", pszPath);
-            delete[] pData;
-            pData = nullptr;
-        }
-    }
-    if (!bInPack)
+    char* pData = ReadFileRange(pFile, pszPath, nOffset, pnSize);
+    if (!(nFlags & RES_IN_PACK))
         fclose(pFile);
     return pData;
 }
@@ -506,6 +489,25 @@ CGlobalPalette* ResourceManager::FindPalette(const char* pszName)
 {
     auto it = m_mapPalettes.find(pszName);
     return it != m_mapPalettes.end() ? &it->second : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Cursors
+
+void* ResourceManager::LoadCursor(const char* pszFile, const char* pszName, int bRelative)
+{
+    if (m_mapCursors.count(pszName))
+        return nullptr;
+    CString strPath = MakeResourcePath(pszFile, bRelative);
+    void* hCursor = strPath.IsEmpty() ? nullptr : LoadEngineCursor(strPath);
+    m_mapCursors[pszName] = hCursor;
+    return hCursor;
+}
+
+void* ResourceManager::GetCursor(const char* pszName) const
+{
+    auto it = m_mapCursors.find(pszName);
+    return it != m_mapCursors.end() ? it->second : nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 //   [Lookup]       FindIdByName, FindImage, GetEntryByName, GetEntryById, ...
 //   [Unloading]    FreeResource, RemoveResource, AddRef, Release
 //   [Palettes]     LoadPaletteFile, FindPalette, GetPaletteCount
+//   [Cursors]      LoadCursor, GetCursor
 //   [Memory, ids]  NewMemRes, FreeMemRes, GetMemoryTotal, AllocId, ClearIds
 
 #include "engine/EngineHash.h"
@@ -137,6 +138,11 @@ public:
     CGlobalPalette* FindPalette(const char* pszName);
     int GetPaletteCount() const { return static_cast<int>(m_mapPalettes.size()); }
 
+    // [Cursors] A cursor handle (HCURSOR on Windows) kept under pszName; null
+    // when the name is taken already or the file cannot be loaded.
+    void* LoadCursor(const char* pszFile, const char* pszName, int bRelative);
+    void* GetCursor(const char* pszName) const;
+
     // [Memory, ids]
     // A tracked block freed by FreeMemRes or at the full unload (through
     // pfnDeleter when given); null when it cannot be allocated.
@@ -176,6 +182,7 @@ private:
     std::map<std::string, FILE*> m_mapPacks;  // pack path as given -> open file
     std::list<MemBlock> m_listMemory;
     std::map<std::string, CGlobalPalette> m_mapPalettes;
+    std::map<std::string, void*> m_mapCursors;
     std::vector<uint32_t> m_arrIds;
     CString m_strBaseDir;
     IPictureDecoder* m_pDecoder;

@@ -38,6 +38,11 @@ void ShowEngineMessageBox(const char* pszText, const char* pszCaption)
     fprintf(stderr, "%s: %s\n", pszCaption ? pszCaption : "", pszText);
 }
 
+void* LoadEngineCursor(const char*)
+{
+    return nullptr;  // cursors are a window-system resource; there is none here
+}
+
 void PostEngineQuit()
 {
     // No message loop on this side.

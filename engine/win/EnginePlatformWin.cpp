@@ -34,6 +34,11 @@ void ShowEngineMessageBox(const char* pszText, const char* pszCaption)
                 MB_OK | MB_ICONERROR);
 }
 
+void* LoadEngineCursor(const char* pszPath)
+{
+    return LoadCursorFromFileW(GbkToWide(pszPath).c_str());
+}
+
 void PostEngineQuit()
 {
     PostQuitMessage(0);

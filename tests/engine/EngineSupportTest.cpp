@@ -1,6 +1,7 @@
 #include "engine/EngineHash.h"
 #include "engine/EngineSupport.h"
 #include "engine/MemPool.h"
+#include "tests/engine/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,7 @@ TEST(EngineSupportTest, MemPoolBlocksAndByteCounter)
 
 TEST(EngineSupportTest, LoadWholeFile)
 {
+    CLogCapture log;
     const char* pszName = "engine_support_whole.bin";
     FILE* pFile = fopen(pszName, "wb");
     ASSERT_NE(nullptr, pFile);
@@ -183,8 +185,10 @@ TEST(EngineSupportTest, LoadWholeFile)
 
     char szEmpty[1] = "";
     EXPECT_EQ(nullptr, LoadWholeFile(szEmpty, &nLength));
+    EXPECT_EQ("", CLogCapture::Read());  // an empty path is no failure worth a line
     char szMissing[] = "no_such_engine_file.bin";
     EXPECT_EQ(nullptr, LoadWholeFileNoLen(szMissing));
+    EXPECT_NE(std::string::npos, CLogCapture::Read().find("文件no_such_engine_file.bin 打开失败!"));
     remove(pszName);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/PackIndex.h"
 #include "engine/ResourceKinds.h"
+#include "tests/engine/LogCapture.h"
 #include "tests/engine/PackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -101,8 +102,10 @@ TEST(PackIndexTest, RefusesPacksThatPointOutsideTheFile)
         { "size 0", PackFieldPos(1, 4), 0 },
         { "size 0xFFFFFFFF", PackFieldPos(0, 4), 0xFFFFFFFFu },
     };
+    CLogCapture log;
     for (const Case& c : cases)
     {
+        CLogCapture::Clear();
         std::string strBytes = strGood;
         if (c.nPos == std::string::npos)
             strBytes.resize(c.nValue);
@@ -112,6 +115,8 @@ TEST(PackIndexTest, RefusesPacksThatPointOutsideTheFile)
         CPackIndex index(kPackFile);
         EXPECT_FALSE(index.IsOpen()) << c.pszWhat;
         EXPECT_FALSE(index.HasEntry()) << c.pszWhat;
+        EXPECT_EQ(0u, CLogCapture::Read().find("2012/03/07     09:05:31      资源包engine_pack_index_test.kzr"))
+            << c.pszWhat;
     }
     remove(kPackFile);
 }

@@ -1,6 +1,7 @@
 #include "engine/EngineSupport.h"
 #include "engine/ResourceManager.h"
 #include "engine/Variant.h"
+#include "tests/engine/LogCapture.h"
 #include "tests/engine/PackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,7 @@ protected:
 
     EngineImage* Image(const char* pszName) { return m_manager.GetImage(pszName); }
 
+    CLogCapture m_log;
     CRecordingAlerts m_alerts;
     CFakeDecoder m_decoder;
     CCountingHost m_host;
@@ -301,6 +303,7 @@ TEST_F(ResourceManagerTest, RefusedPackIsReportedAndRegistersNothing)
               m_alerts.m_arrMessages);
     EXPECT_TRUE(m_alerts.m_arrExitCodes.empty());
     EXPECT_EQ(0, m_manager.GetResourceCount());
+    EXPECT_NE(std::string::npos, CLogCapture::Read().find("      engine_rm_test.kzr加载失败!\r\n"));
 }
 
 TEST_F(ResourceManagerTest, ReadDataRefusesStretchesOutsideTheFile)
@@ -312,7 +315,7 @@ TEST_F(ResourceManagerTest, ReadDataRefusesStretchesOutsideTheFile)
     const uint32_t nData = PACK_HEADER_SIZE + PACK_ENTRY_SIZE;
     struct { uint32_t nOffset; uint32_t nSize; bool bRead; } cases[] = {
         { nData, 10, true }, { nData + 1, 10, false }, { 0xFFFFFFF0u, 0x20, false },
-        { 0, 0xFFFFFFFFu, false },
+        { 0, 0xFFFFFFFFu, false }, { nData, 0, false },
     };
     for (const auto& c : cases)
     {
@@ -432,6 +435,7 @@ TEST_F(ResourceManagerTest, KindTable)
 // The real fatal path ends the process after its message, with a failure code.
 TEST(ResourceManagerDeathTest, FatalErrorEndsTheProcessWithAFailureCode)
 {
+    CLogCapture log;
     EXPECT_EXIT(
         {
             ResourceManager manager;
