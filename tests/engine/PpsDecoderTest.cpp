@@ -84,7 +84,7 @@ TEST(PpsRle, DecodesEachFormAndCutsAtTheEnd)
         {"24-bit repeat", true, {0x08, 1, 2, 3}, 12, {1, 2, 3, 1, 2, 3}},
         {"24-bit literal", true, {0x09, 1, 2, 3, 4, 5, 6}, 12, {1, 2, 3, 4, 5, 6}},
         {"24-bit long repeat cut", true, {0x06, 0x01, 1, 2, 3}, 9, {1, 2, 3, 1, 2, 3, 1, 2, 3}},
-        {"24-bit literal past the input", true, {0x0D, 1, 2, 3, 4}, 12, {1, 2, 3, 4}},
+        {"24-bit literal past the input keeps whole pixels", true, {0x0D, 1, 2, 3, 4}, 12, {1, 2, 3}},
     };
     for (const Case& c : cases) {
         Bytes out(c.nOut, 0xEE);
