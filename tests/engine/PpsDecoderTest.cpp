@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "tests/engine/LogCapture.h"
+
 #include <vector>
 
 namespace {
@@ -246,11 +248,14 @@ TEST(PpsDecoder, RefusesDataThatRunsPastItsLengthOrContradictsItself)
              return b;
          }()},
     };
+    CLogCapture log;
     for (const Case& c : cases) {
+        const size_t nLogged = CLogCapture::Read().size();
         EngineImage image;
         EXPECT_EQ(LoadPps(c.data.data(), c.data.size(), image), 0u) << c.name;
         EXPECT_EQ(image.m_pPixels, nullptr) << c.name;
         EXPECT_EQ(image.m_pPalette, nullptr) << c.name;
+        EXPECT_NE(CLogCapture::Read().find("pps:", nLogged), std::string::npos) << c.name;
     }
     const Bytes sound = valid();
     EngineImage image;
