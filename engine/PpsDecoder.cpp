@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
+#include <vector>
 
-#include "engine/GameLog.h"
+#include "engine/EngineSupport.h"
 
 namespace {
 
@@ -18,13 +18,66 @@ const uint64_t kMaxExpansion = 16384;
 uint16_t ReadU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 uint32_t ReadU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
-enum PlaneCode { PLANE_RLE8, PLANE_RLE24, PLANE_ZLIB };
+// Planes decode straight into the frame: a plane of P-byte values (a palette
+// index, B,G,R or an alpha byte) lands at a stride of S bytes, so index and
+// alpha interleave and B,G,R and alpha merge into B,G,R,A without a copy.
+// B,G,R written at a stride of 4 come with alpha 255, which an alpha plane
+// decoded afterwards overwrites.
+template <size_t P, size_t S>
+struct PlaneLayout {
+    static constexpr bool kOpaque = P == 3 && S == 4;
 
-template <size_t P>
-size_t DecodeRle(const uint8_t* pIn, size_t nIn, uint8_t* pOut, size_t nOut)
+    static void Put(uint8_t* pTo, const uint8_t* pValue)
+    {
+        if (kOpaque) {
+            const uint8_t bgra[4] = {pValue[0], pValue[1], pValue[2], 255};
+            memcpy(pTo, bgra, 4);
+        } else {
+            memcpy(pTo, pValue, P);
+        }
+    }
+
+    // nCount copies of one value from pixel o on.
+    static void Repeat(uint8_t* pOut, size_t o, const uint8_t* pValue, size_t nCount)
+    {
+        if (S == 1) {
+            memset(pOut + o, *pValue, nCount);
+        } else if (S == P && nCount >= 16) {
+            // The value once, then the filled part onto the rest, doubling.
+            const size_t nBytes = nCount * P;
+            memcpy(pOut + o * P, pValue, P);
+            for (size_t nDone = P; nDone < nBytes; nDone *= 2)
+                memcpy(pOut + o * P + nDone, pOut + o * P, std::min(nDone, nBytes - nDone));
+        } else {
+            // A local copy the stores cannot alias stays in a register.
+            uint8_t value[4] = {};
+            Put(value, pValue);
+            for (size_t k = 0; k < nCount; ++k)
+                memcpy(pOut + (o + k) * S, value, kOpaque ? 4 : P);
+        }
+    }
+
+    // nCount values one after the other from pixel o on.
+    static void Copy(uint8_t* pOut, size_t o, const uint8_t* pValues, size_t nCount)
+    {
+        if (S == P) {
+            memcpy(pOut + o * P, pValues, nCount * P);
+        } else {
+            for (size_t k = 0; k < nCount; ++k)
+                Put(pOut + (o + k) * S, pValues + k * P);
+        }
+    }
+};
+
+// RLE-1 (P = 1) or RLE-3 (P = 3). Reads at most nIn bytes and writes at most
+// nPixels values; a run that would pass the end is cut there. Returns the
+// values written.
+template <size_t P, size_t S>
+size_t DecodeRle(const uint8_t* pIn, size_t nIn, uint8_t* pOut, size_t nPixels)
 {
+    typedef PlaneLayout<P, S> Layout;
     size_t i = 0, o = 0;
-    while (i < nIn && o < nOut) {
+    while (i < nIn && o < nPixels) {
         const uint8_t c = pIn[i++];
         size_t nCount = c >> 2;
         if (c & 2) {
@@ -32,84 +85,61 @@ size_t DecodeRle(const uint8_t* pIn, size_t nIn, uint8_t* pOut, size_t nOut)
                 break;
             nCount += size_t(pIn[i++]) * 64;
         }
-        if ((c & 1) == 0) {                      // a run of one pixel
+        if ((c & 1) == 0) {                      // a run of one value
             if (nIn - i < P)
                 break;
-            const uint8_t* pPixel = pIn + i;
+            const size_t nRun = std::min(nCount, nPixels - o);
+            Layout::Repeat(pOut, o, pIn + i, nRun);
             i += P;
-            const size_t nRun = std::min(nCount, (nOut - o) / P);
-            if (P == 1) {
-                memset(pOut + o, *pPixel, nRun);
-            } else if (nRun < 16) {
-                uint8_t* pTo = pOut + o;
-                for (size_t k = 0; k < nRun; ++k, pTo += P) {
-                    for (size_t b = 0; b < P; ++b)
-                        pTo[b] = pPixel[b];
-                }
-            } else {
-                // A long run: the pixel once, then the filled part onto the rest.
-                const size_t nBytes = nRun * P;
-                memcpy(pOut + o, pPixel, P);
-                for (size_t nDone = P; nDone < nBytes; nDone *= 2)
-                    memcpy(pOut + o + nDone, pOut + o, std::min(nDone, nBytes - nDone));
-            }
-            o += nRun * P;
-            if (nRun < nCount)
-                break;
-        } else {                                 // literal pixels
-            const size_t nBytes = std::min(nCount * P, nIn - i);
-            const size_t nCopy = std::min(nBytes, nOut - o);
-            memcpy(pOut + o, pIn + i, nCopy);
+            o += nRun;
+        } else {                                 // literal values
+            const size_t nStored = std::min(nCount, (nIn - i) / P);
+            const size_t nCopy = std::min(nStored, nPixels - o);
+            Layout::Copy(pOut, o, pIn + i, nCopy);
+            i += nCount * P;
             o += nCopy;
-            i += nBytes;
         }
     }
     return o;
 }
 
-// Decodes one plane into exactly nOut bytes: a plane that decodes to more is
-// cut, one that decodes to less is zero-filled. Returns false only for zlib
-// data that is not a valid stream.
-bool DecodePpsPlane(PlaneCode code, const uint8_t* pIn, size_t nIn, uint8_t* pOut, size_t nOut)
+// Decodes one plane into exactly nPixels values: a plane that decodes to more
+// is cut, one that decodes to less is filled with zero values. zlib planes of
+// a stride above P go through scratch. Returns false only for zlib data that
+// is not a valid stream.
+template <size_t P, size_t S>
+bool DecodePpsPlane(bool bZlib, const uint8_t* pIn, size_t nIn, uint8_t* pOut, size_t nPixels,
+                    std::vector<uint8_t>& scratch)
 {
-    size_t nDone = 0;
-    switch (code) {
-    case PLANE_RLE8:
-        nDone = DecodeRle<1>(pIn, nIn, pOut, nOut);
-        break;
-    case PLANE_RLE24:
-        nDone = DecodeRle<3>(pIn, nIn, pOut, nOut);
-        break;
-    case PLANE_ZLIB: {
-        uLongf nLen = uLongf(nOut);
-        const int rc = uncompress(pOut, &nLen, pIn, uLong(nIn));
+    typedef PlaneLayout<P, S> Layout;
+    size_t nDone;
+    if (bZlib) {
+        if (S != P && scratch.size() < nPixels * P)
+            scratch.resize(nPixels * P);
+        uint8_t* pTo = S == P ? pOut : scratch.data();
+        uLongf nLen = uLongf(nPixels * P);
+        const int rc = uncompress(pTo, &nLen, pIn, uLong(nIn));
         if (rc != Z_OK && rc != Z_BUF_ERROR)   // Z_BUF_ERROR: output full, cut
             return false;
-        nDone = nLen;
-        break;
+        nDone = nLen / P;
+        if (S != P)
+            Layout::Copy(pOut, 0, scratch.data(), nDone);
+    } else {
+        nDone = DecodeRle<P, S>(pIn, nIn, pOut, nPixels);
     }
-    }
-    memset(pOut + nDone, 0, nOut - nDone);
+    const uint8_t kZero[P] = {};
+    Layout::Repeat(pOut, nDone, kZero, nPixels - nDone);
     return true;
 }
 
-// Interleaves index and alpha planes, or merges B,G,R and alpha planes into
-// B,G,R,A (alpha 255 without an alpha plane), for nPixels pixels.
-void MergePpsPlanes(bool bIndexed, const uint8_t* __restrict pColor, const uint8_t* __restrict pAlpha,
-                    uint8_t* __restrict pOut, size_t nPixels)
+// Index and alpha planes into index, alpha pairs (MergePpsPlanes of the
+// format's indexed frames).
+void InterleavePlanes(const uint8_t* __restrict pIndex, const uint8_t* __restrict pAlpha, uint8_t* __restrict pOut,
+                      size_t nPixels)
 {
-    if (bIndexed) {
-        for (size_t i = 0; i < nPixels; ++i) {
-            pOut[2 * i] = pColor[i];
-            pOut[2 * i + 1] = pAlpha[i];
-        }
-        return;
-    }
     for (size_t i = 0; i < nPixels; ++i) {
-        pOut[4 * i] = pColor[3 * i];
-        pOut[4 * i + 1] = pColor[3 * i + 1];
-        pOut[4 * i + 2] = pColor[3 * i + 2];
-        pOut[4 * i + 3] = pAlpha ? pAlpha[i] : 255;
+        pOut[2 * i] = pIndex[i];
+        pOut[2 * i + 1] = pAlpha[i];
     }
 }
 
@@ -140,8 +170,9 @@ private:
     size_t m_nPos = 0;
     EngineImage& m_image;
     int m_nMethod = 0;
-    std::unique_ptr<uint8_t[]> m_pColor;   // one frame's colour plane, decoded
-    std::unique_ptr<uint8_t[]> m_pAlpha;   // one frame's alpha plane, decoded
+    std::vector<uint8_t> m_scratch;   // a zlib plane on its way into the frame
+    std::vector<uint8_t> m_index;     // the index plane of a frame with alpha
+    std::vector<uint8_t> m_alpha;     // and its alpha plane
 };
 
 bool CPpsReader::Refuse(const char* szWhat)
@@ -240,43 +271,41 @@ bool CPpsReader::DecodePpsFrame(const PpsFrame& frame, uint8_t* pOut)
         memset(pOut + nCopy, 0, frame.nDecodedSize - nCopy);
         return true;
     }
-    PlaneCode colorCode = bIndexed ? PLANE_RLE8 : PLANE_RLE24;
-    PlaneCode alphaCode = PLANE_ZLIB;
+    bool bColorZlib = false, bAlphaZlib = true;
     switch (m_nMethod) {
     case PPS_RLE:
-        alphaCode = PLANE_RLE8;
+        bAlphaZlib = false;
         break;
     case PPS_RLE_ZALPHA:
         break;
     case PPS_ZLIB:
-        colorCode = PLANE_ZLIB;
+        bColorZlib = true;
         break;
     case PPS_PLANE:
-        if (frame.nFlags & PPS_FRAME_ZLIB)
-            colorCode = PLANE_ZLIB;
+        bColorZlib = (frame.nFlags & PPS_FRAME_ZLIB) != 0;
         break;
     default:
         memset(pOut, 0, frame.nDecodedSize);   // an unknown method decodes nothing
         return true;
     }
+    const uint8_t* pColor = frame.pColor;
+    const uint8_t* pAlpha = frame.pAlpha;
     if (bIndexed && !bAlpha)
-        return DecodePpsPlane(colorCode, frame.pColor, frame.nColorSize, pOut, frame.nDecodedSize);
-
-    const size_t nColorBytes = bIndexed ? nPixels : nPixels * 3;
-    if (!m_pColor)
-        m_pColor.reset(new uint8_t[nColorBytes]);
-    if (!DecodePpsPlane(colorCode, frame.pColor, frame.nColorSize, m_pColor.get(), nColorBytes))
-        return false;
-    const uint8_t* pAlpha = nullptr;
-    if (bAlpha) {
-        if (!m_pAlpha)
-            m_pAlpha.reset(new uint8_t[nPixels]);
-        if (!DecodePpsPlane(alphaCode, frame.pAlpha, frame.nAlphaSize, m_pAlpha.get(), nPixels))
+        return DecodePpsPlane<1, 1>(bColorZlib, pColor, frame.nColorSize, pOut, nPixels, m_scratch);
+    if (bIndexed) {
+        // Both planes whole, then one interleaving pass: faster than two
+        // passes of single-byte stores.
+        m_index.resize(nPixels);
+        m_alpha.resize(nPixels);
+        if (!DecodePpsPlane<1, 1>(bColorZlib, pColor, frame.nColorSize, m_index.data(), nPixels, m_scratch) ||
+            !DecodePpsPlane<1, 1>(bAlphaZlib, pAlpha, frame.nAlphaSize, m_alpha.data(), nPixels, m_scratch))
             return false;
-        pAlpha = m_pAlpha.get();
+        InterleavePlanes(m_index.data(), m_alpha.data(), pOut, nPixels);
+        return true;
     }
-    MergePpsPlanes(bIndexed, m_pColor.get(), pAlpha, pOut, nPixels);
-    return true;
+    if (!DecodePpsPlane<3, 4>(bColorZlib, pColor, frame.nColorSize, pOut, nPixels, m_scratch))
+        return false;
+    return !bAlpha || DecodePpsPlane<1, 4>(bAlphaZlib, pAlpha, frame.nAlphaSize, pOut + 3, nPixels, m_scratch);
 }
 
 uint32_t CPpsReader::Load()
@@ -319,10 +348,10 @@ uint32_t LoadPps(const uint8_t* pData, size_t nSize, EngineImage& image)
 
 size_t DecodeRle8(const uint8_t* pIn, size_t nIn, uint8_t* pOut, size_t nOut)
 {
-    return DecodeRle<1>(pIn, nIn, pOut, nOut);
+    return DecodeRle<1, 1>(pIn, nIn, pOut, nOut);
 }
 
 size_t DecodeRle24(const uint8_t* pIn, size_t nIn, uint8_t* pOut, size_t nOut)
 {
-    return DecodeRle<3>(pIn, nIn, pOut, nOut);
+    return DecodeRle<3, 3>(pIn, nIn, pOut, nOut / 3) * 3;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/GameLog.h"
+#include "engine/EngineSupport.h"
 
 int CGlobalPalette::CopyFrom(const uint8_t* pData, size_t nSize)
 {

@@ -1,6 +1,6 @@
 #include "platform/image/ImageDecode.h"
 
-#include "engine/GameLog.h"
+#include "engine/EngineSupport.h"
 #include "platform/image/PictureDecoder.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/GameLog.h"
+#include "engine/EngineSupport.h"
 
 // Frame sizes are 16-bit in the engine's picture record.
 #define STBI_MAX_DIMENSIONS 65535

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "tests/engine/LogCapture.h"
+
 #include <vector>
 
 namespace {
@@ -84,7 +86,7 @@ TEST(PpsRle, DecodesEachFormAndCutsAtTheEnd)
         {"24-bit repeat", true, {0x08, 1, 2, 3}, 12, {1, 2, 3, 1, 2, 3}},
         {"24-bit literal", true, {0x09, 1, 2, 3, 4, 5, 6}, 12, {1, 2, 3, 4, 5, 6}},
         {"24-bit long repeat cut", true, {0x06, 0x01, 1, 2, 3}, 9, {1, 2, 3, 1, 2, 3, 1, 2, 3}},
-        {"24-bit literal past the input", true, {0x0D, 1, 2, 3, 4}, 12, {1, 2, 3, 4}},
+        {"24-bit literal past the input keeps whole pixels", true, {0x0D, 1, 2, 3, 4}, 12, {1, 2, 3}},
     };
     for (const Case& c : cases) {
         Bytes out(c.nOut, 0xEE);
@@ -246,11 +248,14 @@ TEST(PpsDecoder, RefusesDataThatRunsPastItsLengthOrContradictsItself)
              return b;
          }()},
     };
+    CLogCapture log;
     for (const Case& c : cases) {
+        const size_t nLogged = CLogCapture::Read().size();
         EngineImage image;
         EXPECT_EQ(LoadPps(c.data.data(), c.data.size(), image), 0u) << c.name;
         EXPECT_EQ(image.m_pPixels, nullptr) << c.name;
         EXPECT_EQ(image.m_pPalette, nullptr) << c.name;
+        EXPECT_NE(CLogCapture::Read().find("pps:", nLogged), std::string::npos) << c.name;
     }
     const Bytes sound = valid();
     EngineImage image;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/engine/LogCapture.h"
+
 #include <cstring>
 #include <vector>
 
@@ -46,10 +48,14 @@ TEST(QuadPalette, RefusesNullShortHeaderAndShortEntries)
 {
     const std::vector<uint8_t> shortEntries = Quad("pal", 3, 8);
     const std::vector<uint8_t> shortHeader(33, 0);
+    CLogCapture log;
     CGlobalPalette palette;
     EXPECT_EQ(palette.CopyFrom(nullptr, 100), 0);
     EXPECT_EQ(palette.CopyFrom(shortHeader.data(), shortHeader.size()), 0);
     EXPECT_EQ(palette.CopyFrom(shortEntries.data(), shortEntries.size()), 0);
+    const std::string strLog = CLogCapture::Read();
+    EXPECT_NE(strLog.find("quad:"), std::string::npos);
+    EXPECT_NE(strLog.find("quad:", strLog.find("quad:") + 1), std::string::npos);   // one line each
     EXPECT_EQ(palette.m_nCount, 0);
     EXPECT_STREQ(palette.m_szName, "");
 }

@@ -4,7 +4,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "support/LogFile.h"
+
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -125,6 +131,12 @@ Bytes Gif(const Bytes& palette, const std::vector<std::pair<int, Bytes>>& frames
 
 Bytes Pixels(const EngineImage& image) { return Bytes(image.m_pPixels, image.m_pPixels + image.m_nPixelBytes); }
 
+size_t LogBytes(const char* szFile)
+{
+    std::ifstream in(szFile, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()).size();
+}
+
 int Decode(const Bytes& file, const char* szExt, EngineImage& image)
 {
     return DecodeImage(file.data(), file.size(), szExt, image);
@@ -210,11 +222,20 @@ TEST(ImageDecode, RefusesOtherFormatsAndCorruptData)
         {"WMF", &bmp, ".wmf"},
         {"truncated PNG", &corrupt, ".png"},
     };
+    // The log clock pinned to a day of its own: the engine tests read theirs
+    // from the same folder at the same time.
+    const char* const kLogFile = "Game20120401.log";
+    LogFileSetClock([](LogTime* pTime) { *pTime = {2012, 4, 1, 10, 0, 0}; });
+    remove(kLogFile);
     for (const Case& c : cases) {
+        const size_t nLogged = LogBytes(kLogFile);
         EngineImage image;
         EXPECT_EQ(Decode(*c.data, c.szExt, image), 0) << c.name;
         EXPECT_EQ(image.m_pPixels, nullptr) << c.name;
+        EXPECT_GT(LogBytes(kLogFile), nLogged) << c.name;
     }
+    LogFileSetClock(nullptr);
+    remove(kLogFile);
     EngineImage image;
     EXPECT_EQ(DecodeImage(nullptr, 0, ".png", image), 0);
     EXPECT_EQ(DecodeImage(bmp.data(), bmp.size(), nullptr, image), 0);
