@@ -1,0 +1,123 @@
+#include "platform/image/PictureDecoder.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/EngineSupport.h"
+
+// Frame sizes are 16-bit in the engine's picture record.
+#define STBI_MAX_DIMENSIONS 65535
+#define STBI_NO_STDIO
+#define STBI_ONLY_BMP
+#define STBI_ONLY_GIF
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_PNG
+#define STBI_ONLY_TGA
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+namespace {
+
+const struct {
+    const char* szExt;
+    int nType;
+} kExtensions[] = {
+    {".bmp", PICTURE_BMP}, {".gif", PICTURE_GIF}, {".jpg", PICTURE_JPG}, {".png", PICTURE_PNG},
+    {".ico", PICTURE_ICO}, {".tif", PICTURE_TIF}, {".tga", PICTURE_TGA}, {".pcx", PICTURE_PCX},
+    {".wbmp", PICTURE_WBMP}, {".wmf", PICTURE_WMF}, {".mng", PICTURE_MNG},
+};
+
+bool IsReadable(int nType)
+{
+    return nType == PICTURE_BMP || nType == PICTURE_GIF || nType == PICTURE_JPG || nType == PICTURE_PNG ||
+           nType == PICTURE_TGA;
+}
+
+}  // namespace
+
+int PictureTypeOfExtension(const char* szExt)
+{
+    for (const auto& e : kExtensions) {
+        if (strcmp(szExt, e.szExt) == 0)
+            return e.nType;
+    }
+    return PICTURE_NONE;
+}
+
+CPictureDecoder::~CPictureDecoder() { Clear(); }
+
+void CPictureDecoder::Clear()
+{
+    stbi_image_free(m_pPixels);
+    stbi_image_free(m_pDelays);
+    m_pPixels = nullptr;
+    m_pDelays = nullptr;
+    m_nWidth = m_nHeight = m_nFrames = m_nFrame = 0;
+    m_bAlpha = m_bKeyed = false;
+}
+
+int CPictureDecoder::Decode(const uint8_t* pData, size_t nSize, int nType)
+{
+    Clear();
+    if (!IsReadable(nType)) {
+        WriteGameLog("图片格式%d不支持!", nType);
+        return 0;
+    }
+    if (!pData || nSize == 0 || nSize > size_t(INT32_MAX)) {
+        WriteGameLog("图片数据长度%u错误!", unsigned(nSize));
+        return 0;
+    }
+    int nChannels = 0;
+    if (nType == PICTURE_GIF) {
+        m_pPixels = stbi_load_gif_from_memory(pData, int(nSize), &m_pDelays, &m_nWidth, &m_nHeight, &m_nFrames,
+                                              &nChannels, 4);
+    } else {
+        m_pPixels = stbi_load_from_memory(pData, int(nSize), &m_nWidth, &m_nHeight, &nChannels, 4);
+        m_nFrames = 1;
+    }
+    if (!m_pPixels) {
+        WriteGameLog("图片数据损坏,格式%d无法解码!", nType);
+        Clear();
+        return 0;
+    }
+    // A GIF marks transparency with a colour index, which arrives as alpha 0;
+    // so does a PNG whose palette or colour key is transparent.
+    m_bAlpha = nType != PICTURE_GIF && (nChannels == 2 || nChannels == 4);
+    m_bKeyed = nType == PICTURE_GIF || nType == PICTURE_PNG;
+    return 1;
+}
+
+int CPictureDecoder::GetFrameDelay(int nFrame) const
+{
+    return (m_pDelays && nFrame >= 0 && nFrame < m_nFrames) ? m_pDelays[nFrame] : 0;
+}
+
+void CPictureDecoder::SetFrame(int nFrame)
+{
+    if (nFrame >= 0 && nFrame < m_nFrames)
+        m_nFrame = nFrame;
+}
+
+const uint8_t* CPictureDecoder::Pixel(int x, int y) const
+{
+    return m_pPixels + ((size_t(m_nFrame) * m_nHeight + y) * m_nWidth + x) * 4;
+}
+
+uint32_t CPictureDecoder::GetPixelColor(int x, int y) const
+{
+    const uint8_t* p = Pixel(x, y);
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+}
+
+uint8_t CPictureDecoder::AlphaGet(int x, int y) const { return Pixel(x, y)[3]; }
+
+void CPictureDecoder::SetTransColor(uint32_t nColor)
+{
+    m_nTransColor = nColor;
+    m_bTransColor = true;
+}
+
+bool CPictureDecoder::IsTransparent(int x, int y) const
+{
+    return (m_bKeyed && AlphaGet(x, y) == 0) || (m_bTransColor && GetPixelColor(x, y) == m_nTransColor);
+}

@@ -1,0 +1,263 @@
+// .pps pictures written byte by byte, decoded, and the ways a damaged one is
+// refused.
+#include "engine/PpsDecoder.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "tests/engine/LogCapture.h"
+
+#include <vector>
+
+namespace {
+
+typedef std::vector<uint8_t> Bytes;
+
+void PutU16(Bytes& b, uint32_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); }
+void PutU32(Bytes& b, uint32_t v) { PutU16(b, v & 0xFFFF); PutU16(b, v >> 16); }
+
+Bytes Header(int nMethod, uint32_t nFlags, uint16_t nFrames, uint16_t w, uint16_t h, uint32_t nKey,
+             uint32_t nPixelBytes, uint16_t nPalette = 0)
+{
+    Bytes b = {'p', 'p', 's', uint8_t(nMethod)};
+    PutU32(b, nFlags);
+    PutU16(b, nFrames);
+    PutU16(b, w);
+    PutU16(b, h);
+    PutU16(b, 0);
+    PutU32(b, nKey);
+    PutU32(b, nPixelBytes);
+    PutU32(b, 0);
+    PutU16(b, nPalette);
+    PutU16(b, 0);
+    return b;
+}
+
+void Frame(Bytes& b, uint16_t nFlags, uint32_t nDelay, const Bytes& color, const Bytes& alpha, uint32_t nDecoded)
+{
+    PutU16(b, nFlags);
+    PutU16(b, 0);
+    PutU32(b, nDelay);
+    PutU32(b, uint32_t(color.size()));
+    PutU32(b, uint32_t(alpha.size()));
+    PutU32(b, nDecoded);
+    b.insert(b.end(), color.begin(), color.end());
+    b.insert(b.end(), alpha.begin(), alpha.end());
+}
+
+Bytes Zlib(const Bytes& plain)
+{
+    uLongf n = compressBound(uLong(plain.size()));
+    Bytes out(n);
+    compress(out.data(), &n, plain.data(), uLong(plain.size()));
+    out.resize(n);
+    return out;
+}
+
+Bytes Pixels(const EngineImage& image) { return Bytes(image.m_pPixels, image.m_pPixels + image.m_nPixelBytes); }
+
+// One 2x2 true-colour frame: B,G,R (1,2,3) three times then (7,8,9), alpha
+// 255, 255, 0, 128.
+const Bytes kBgr = {1, 2, 3, 1, 2, 3, 1, 2, 3, 7, 8, 9};
+const Bytes kBgrRle = {0x0C, 1, 2, 3, 0x05, 7, 8, 9};
+const Bytes kAlpha = {255, 255, 0, 128};
+const Bytes kAlphaRle = {0x08, 0xFF, 0x09, 0x00, 0x80};
+const Bytes kBgra = {1, 2, 3, 255, 1, 2, 3, 255, 1, 2, 3, 0, 7, 8, 9, 128};
+
+}  // namespace
+
+TEST(PpsRle, DecodesEachFormAndCutsAtTheEnd)
+{
+    struct Case {
+        const char* name;
+        bool b24;
+        Bytes in;
+        size_t nOut;
+        Bytes expected;
+    } cases[] = {
+        {"short repeat", false, {0x0C, 9}, 8, {9, 9, 9}},
+        {"short literal", false, {0x0D, 4, 5, 6}, 8, {4, 5, 6}},
+        {"long repeat m*64+n", false, {0x02, 0x01, 0x07}, 100, Bytes(64, 7)},
+        {"long literal", false, [] { Bytes b = {0x07, 0x01}; for (int i = 0; i < 65; ++i) b.push_back(uint8_t(i)); return b; }(),
+         100, [] { Bytes b; for (int i = 0; i < 65; ++i) b.push_back(uint8_t(i)); return b; }()},
+        {"repeat cut at the end", false, {0x02, 0x01, 0x07, 0x05, 1}, 10, Bytes(10, 7)},
+        {"literal past the input", false, {0x11, 1, 2}, 8, {1, 2}},
+        {"control byte without its count", false, {0x05, 3, 0x02}, 8, {3}},
+        {"24-bit repeat", true, {0x08, 1, 2, 3}, 12, {1, 2, 3, 1, 2, 3}},
+        {"24-bit literal", true, {0x09, 1, 2, 3, 4, 5, 6}, 12, {1, 2, 3, 4, 5, 6}},
+        {"24-bit long repeat cut", true, {0x06, 0x01, 1, 2, 3}, 9, {1, 2, 3, 1, 2, 3, 1, 2, 3}},
+        {"24-bit literal past the input keeps whole pixels", true, {0x0D, 1, 2, 3, 4}, 12, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        Bytes out(c.nOut, 0xEE);
+        const size_t n = c.b24 ? DecodeRle24(c.in.data(), c.in.size(), out.data(), out.size())
+                               : DecodeRle8(c.in.data(), c.in.size(), out.data(), out.size());
+        out.resize(n);
+        EXPECT_EQ(out, c.expected) << c.name;
+    }
+}
+
+TEST(PpsDecoder, DecodesTrueColourFramesOfEveryMethod)
+{
+    struct Case {
+        const char* name;
+        int nMethod;
+        uint16_t nFrameFlags;
+        Bytes color, alpha, expected;
+    } cases[] = {
+        {"raw", PPS_RAW, PPS_FRAME_ALPHA, kBgra, {}, kBgra},
+        {"RLE, RLE alpha", PPS_RLE, PPS_FRAME_ALPHA, kBgrRle, kAlphaRle, kBgra},
+        {"RLE, zlib alpha", PPS_RLE_ZALPHA, PPS_FRAME_ALPHA, kBgrRle, Zlib(kAlpha), kBgra},
+        {"zlib, zlib alpha", PPS_ZLIB, PPS_FRAME_ALPHA, Zlib(kBgr), Zlib(kAlpha), kBgra},
+        {"plane RLE", PPS_PLANE, PPS_FRAME_ALPHA, kBgrRle, Zlib(kAlpha), kBgra},
+        {"plane zlib", PPS_PLANE, PPS_FRAME_ALPHA | PPS_FRAME_ZLIB, Zlib(kBgr), Zlib(kAlpha), kBgra},
+        {"no alpha plane is opaque", PPS_RLE, 0, kBgrRle, {},
+         {1, 2, 3, 255, 1, 2, 3, 255, 1, 2, 3, 255, 7, 8, 9, 255}},
+        {"method 2 decodes nothing", 2, PPS_FRAME_ALPHA, kBgra, {}, Bytes(16, 0)},
+    };
+    for (const Case& c : cases) {
+        Bytes b = Header(c.nMethod, IMAGE_ALPHA, 1, 2, 2, 0xFF00FF, 16);
+        Frame(b, c.nFrameFlags, 0, c.color, c.alpha, 16);
+        EngineImage image;
+        ASSERT_EQ(LoadPps(b.data(), b.size(), image), 16u) << c.name;
+        EXPECT_EQ(Pixels(image), c.expected) << c.name;
+        EXPECT_EQ(image.m_nWidth, 2);
+        EXPECT_EQ(image.m_nFrames, 1);
+    }
+}
+
+TEST(PpsDecoder, DecodesIndexedFramesWithAndWithoutAlpha)
+{
+    const Bytes kIndex = {5, 5, 5, 9};
+    const Bytes kIndexRle = {0x0C, 5, 0x05, 9};
+    const Bytes kMask = {0, 255, 255, 255};
+    const Bytes kInterleaved = {5, 0, 5, 255, 5, 255, 9, 255};
+    struct Case {
+        const char* name;
+        int nMethod;
+        uint32_t nFlags;
+        uint16_t nFrameFlags;
+        Bytes color, alpha, expected;
+    } cases[] = {
+        {"raw", PPS_RAW, 0, PPS_FRAME_INDEXED, kIndex, {}, kIndex},
+        {"RLE", PPS_RLE, 0, PPS_FRAME_INDEXED, kIndexRle, {}, kIndex},
+        {"zlib", PPS_ZLIB, 0, PPS_FRAME_INDEXED, Zlib(kIndex), {}, kIndex},
+        {"plane zlib", PPS_PLANE, 0, PPS_FRAME_INDEXED | PPS_FRAME_ZLIB, Zlib(kIndex), {}, kIndex},
+        {"raw alpha", PPS_RAW, IMAGE_ALPHA, PPS_FRAME_INDEXED | PPS_FRAME_ALPHA, kInterleaved, {}, kInterleaved},
+        {"RLE alpha", PPS_RLE, IMAGE_ALPHA, PPS_FRAME_INDEXED | PPS_FRAME_ALPHA, kIndexRle, {0x05, 0, 0x0C, 255}, kInterleaved},
+        {"RLE, zlib alpha", PPS_RLE_ZALPHA, IMAGE_ALPHA, PPS_FRAME_INDEXED | PPS_FRAME_ALPHA, kIndexRle, Zlib(kMask), kInterleaved},
+        {"zlib alpha", PPS_ZLIB, IMAGE_ALPHA, PPS_FRAME_INDEXED | PPS_FRAME_ALPHA, Zlib(kIndex), Zlib(kMask), kInterleaved},
+        {"plane RLE alpha", PPS_PLANE, IMAGE_ALPHA, PPS_FRAME_INDEXED | PPS_FRAME_ALPHA, kIndexRle, Zlib(kMask), kInterleaved},
+    };
+    const Bytes kPalette = {10, 20, 30, 40, 50, 60};
+    for (const Case& c : cases) {
+        const uint32_t nBytes = uint32_t(c.expected.size());
+        Bytes b = Header(c.nMethod, IMAGE_OWN_PALETTE | c.nFlags, 1, 2, 2, 9, nBytes, 2);
+        b.insert(b.end(), kPalette.begin(), kPalette.end());
+        Frame(b, c.nFrameFlags, 0, c.color, c.alpha, nBytes);
+        EngineImage image;
+        ASSERT_EQ(LoadPps(b.data(), b.size(), image), nBytes) << c.name;
+        EXPECT_EQ(Pixels(image), c.expected) << c.name;
+        EXPECT_EQ(image.m_nColorKey, 9u);
+        EXPECT_EQ(image.m_nPaletteCount, 2);
+        // The own palette always spans 256 entries, zero past the stored two.
+        EXPECT_EQ(Bytes(image.m_pPalette, image.m_pPalette + 6), kPalette);
+        EXPECT_EQ(image.m_pPalette[255 * 3 + 2], 0);
+    }
+}
+
+TEST(PpsDecoder, KeepsDelaysExtrasAndTheSharedPaletteName)
+{
+    Bytes b = Header(PPS_RLE, IMAGE_GLOBAL_PALETTE | IMAGE_ANIMATED | IMAGE_EXTRAS, 2, 1, 2, 3, 4);
+    Bytes name(32, 0);
+    name[0] = 'p', name[1] = 'a', name[2] = 'l';
+    b.insert(b.end(), name.begin(), name.end());
+    Frame(b, PPS_FRAME_INDEXED, 120, {0x08, 1}, {}, 2);
+    Frame(b, PPS_FRAME_INDEXED, 250, {0x09, 2, 3}, {}, 2);
+    PutU16(b, 0x1111);
+    PutU16(b, 0x2222);
+    EngineImage image;
+    image.m_nId = 19840323;
+    ASSERT_EQ(LoadPps(b.data(), b.size(), image), 4u);
+    EXPECT_EQ(image.m_nId, 19840323u);
+    EXPECT_EQ(Pixels(image), (Bytes{1, 1, 2, 3}));
+    EXPECT_STREQ(image.m_szPaletteName, "pal");
+    EXPECT_EQ(image.m_pPalette, nullptr);
+    EXPECT_EQ(image.m_nColorKey, 256u);          // shared palette, not keyed
+    ASSERT_NE(image.m_pDelays, nullptr);
+    EXPECT_EQ(image.m_pDelays[0], 120u);
+    EXPECT_EQ(image.m_pDelays[1], 250u);
+    EXPECT_EQ(image.m_nExtra2, 0x1111);
+    EXPECT_EQ(image.m_nExtra1, 0x2222);
+
+    FreePps(image);
+    EXPECT_EQ(image.m_pPixels, nullptr);
+    EXPECT_EQ(image.m_nFlags, 0u);
+    EXPECT_EQ(image.m_nId, 0u);
+}
+
+TEST(PpsDecoder, RefusesDataThatRunsPastItsLengthOrContradictsItself)
+{
+    auto valid = [](uint16_t nFrames = 1, uint32_t nPixelBytes = 16) {
+        Bytes b = Header(PPS_RLE, IMAGE_ALPHA, nFrames, 2, 2, 0, nPixelBytes);
+        Frame(b, PPS_FRAME_ALPHA, 0, kBgrRle, kAlphaRle, 16);
+        return b;
+    };
+    auto withU32 = [](Bytes b, size_t nAt, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[nAt + i] = uint8_t(v >> (8 * i));
+        return b;
+    };
+    auto cut = [](Bytes b, size_t n) {
+        b.resize(n);
+        return b;
+    };
+    const size_t kFrame = PPS_HEADER_SIZE;
+    struct Case {
+        const char* name;
+        Bytes data;
+    } cases[] = {
+        {"empty", {}},
+        {"header cut short", cut(valid(), 31)},
+        {"wrong magic", [&] { Bytes b = valid(); b[0] = 'q'; return b; }()},
+        {"frame count 0", valid(0, 0)},
+        {"pixel bytes 0xFFFFFFFF", valid(1, 0xFFFFFFFF)},
+        {"pixel bytes short of the frames", valid(1, 8)},
+        {"frame header cut short", cut(valid(), kFrame + 10)},
+        {"colour plane 0xFFFFFFFF", withU32(valid(), kFrame + 8, 0xFFFFFFFF)},
+        {"alpha plane 0xFFFFFFFF", withU32(valid(), kFrame + 12, 0xFFFFFFFF)},
+        {"plane cut short", cut(valid(), valid().size() - 1)},
+        {"decoded size 0xFFFFFFFF", withU32(valid(), kFrame + 16, 0xFFFFFFFF)},
+        {"second frame missing", valid(2, 32)},
+        {"one-byte frame in a true-colour picture", [&] { Bytes b = valid(); b[kFrame] |= PPS_FRAME_INDEXED; return b; }()},
+        {"extras missing", withU32(valid(), 4, IMAGE_ALPHA | IMAGE_EXTRAS)},
+        {"own palette past the data", [] {
+             Bytes b = Header(PPS_RAW, IMAGE_OWN_PALETTE, 1, 1, 1, 0, 1, 200);
+             Frame(b, PPS_FRAME_INDEXED, 0, {1}, {}, 1);
+             return b;
+         }()},
+        {"palette name past the data", Header(PPS_RAW, IMAGE_GLOBAL_PALETTE, 1, 1, 1, 0, 1)},
+        {"corrupt zlib plane", [] {
+             Bytes b = Header(PPS_ZLIB, 0, 1, 2, 2, 0, 16);
+             Frame(b, 0, 0, {0x78, 0x9C, 0xFF, 0xFF}, {}, 16);
+             return b;
+         }()},
+        {"more pixels than the data could hold", [] {
+             Bytes b = Header(2, 0, 1, 4096, 4096, 0, 4096u * 4096 * 4);
+             Frame(b, 0, 0, {}, {}, 4096u * 4096 * 4);
+             return b;
+         }()},
+    };
+    CLogCapture log;
+    for (const Case& c : cases) {
+        const size_t nLogged = CLogCapture::Read().size();
+        EngineImage image;
+        EXPECT_EQ(LoadPps(c.data.data(), c.data.size(), image), 0u) << c.name;
+        EXPECT_EQ(image.m_pPixels, nullptr) << c.name;
+        EXPECT_EQ(image.m_pPalette, nullptr) << c.name;
+        EXPECT_NE(CLogCapture::Read().find("pps:", nLogged), std::string::npos) << c.name;
+    }
+    const Bytes sound = valid();
+    EngineImage image;
+    EXPECT_EQ(LoadPps(sound.data(), sound.size(), image), 16u);  // the base case is sound
+}
