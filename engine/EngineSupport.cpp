@@ -15,18 +15,11 @@ int GbkCharLength(const char* psz)
 
 void MakeLowerGBK(char* pszText)
 {
-    while (*pszText)
+    // A double-byte character starts with a high byte, never a capital.
+    for (char* p = pszText; *p; p += GbkCharLength(p))
     {
-        if (static_cast<unsigned char>(*pszText) & 0x80)
-        {
-            if (!pszText[1])
-                return;
-            pszText += 2;
-            continue;
-        }
-        if (*pszText >= 'A' && *pszText <= 'Z')
-            *pszText += 'a' - 'A';
-        ++pszText;
+        if (*p >= 'A' && *p <= 'Z')
+            *p += 'a' - 'A';
     }
 }
 

@@ -12,6 +12,15 @@
 // A fatal failure is not a success: the process ends with this code.
 static const int kFatalExitCode = 1;
 
+// Rotation r (0-2) of the three keys of a name: the order an entry stored
+// under the r-th key keeps them in, its id first.
+static void RotateKeys(const ResourceKeys& keys, int nRotation, uint32_t arrOut[3])
+{
+    const uint32_t arrKeys[3] = { keys.nKey1, keys.nKey2, keys.nKey3 };
+    for (int i = 0; i < 3; ++i)
+        arrOut[i] = arrKeys[(nRotation + i) % 3];
+}
+
 MemBlock::~MemBlock()
 {
     if (pfnDeleter)
@@ -171,22 +180,19 @@ uint32_t ResourceManager::AddResource(uint32_t nKey1, uint32_t nKey2, uint32_t n
 {
     // The same name and kind again, under whichever rotation it was stored:
     // replace it rather than add a second entry that lookups would never find.
-    if (ResEntry* pOld = FindEntry({ nKey1, nKey2, nKey3 }))
+    const ResourceKeys keys = { nKey1, nKey2, nKey3 };
+    if (ResEntry* pOld = FindEntry(keys))
         RemoveResource(pOld->nKeyA);
 
-    const uint32_t arrRotations[3][3] = {
-        { nKey1, nKey2, nKey3 }, { nKey2, nKey3, nKey1 }, { nKey3, nKey1, nKey2 }
-    };
-    const uint32_t* pKeys = nullptr;
-    for (const uint32_t* pRotation : arrRotations)
+    uint32_t arrKeys[3];
+    int nRotation = 0;
+    for (; nRotation < 3; ++nRotation)
     {
-        if (pRotation[0] != 0 && m_mapEntries.count(pRotation[0]) == 0)
-        {
-            pKeys = pRotation;
+        RotateKeys(keys, nRotation, arrKeys);
+        if (arrKeys[0] != 0 && m_mapEntries.count(arrKeys[0]) == 0)
             break;
-        }
     }
-    if (!pKeys)
+    if (nRotation == 3)
     {
         CString strText;
         strText.Format("资源%s的键%u,%u,%u均已被占用", pszPath, nKey1, nKey2, nKey3);
@@ -194,9 +200,9 @@ uint32_t ResourceManager::AddResource(uint32_t nKey1, uint32_t nKey2, uint32_t n
         FatalResourceError(strText);
         return 0;
     }
-    uint32_t nId = pKeys[0];
+    const uint32_t nId = arrKeys[0];
     ResEntry& entry = m_mapEntries[nId];
-    entry = ResEntry{ pKeys[0], pKeys[1], pKeys[2], nExtHash, nKindHash, nFlags,
+    entry = ResEntry{ arrKeys[0], arrKeys[1], arrKeys[2], nExtHash, nKindHash, nFlags,
                       pszPath, nOffset, nSize, nullptr };
     if ((nFlags & RES_PRELOAD) && !LoadEntry(entry))
     {
@@ -260,15 +266,12 @@ uint32_t ResourceManager::KindOfExtension(uint32_t nExtHash) const
 
 const ResEntry* ResourceManager::FindEntry(const ResourceKeys& keys) const
 {
-    const uint32_t arrTries[3][3] = {
-        { keys.nKey1, keys.nKey2, keys.nKey3 },
-        { keys.nKey2, keys.nKey3, keys.nKey1 },
-        { keys.nKey3, keys.nKey1, keys.nKey2 },
-    };
-    for (const uint32_t* pTry : arrTries)
+    for (int nRotation = 0; nRotation < 3; ++nRotation)
     {
-        auto it = m_mapEntries.find(pTry[0]);
-        if (it != m_mapEntries.end() && it->second.nKeyB == pTry[1] && it->second.nKeyC == pTry[2])
+        uint32_t arrKeys[3];
+        RotateKeys(keys, nRotation, arrKeys);
+        auto it = m_mapEntries.find(arrKeys[0]);
+        if (it != m_mapEntries.end() && it->second.nKeyB == arrKeys[1] && it->second.nKeyC == arrKeys[2])
             return &it->second;
     }
     return nullptr;

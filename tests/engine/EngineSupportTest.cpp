@@ -173,6 +173,12 @@ TEST(EngineSupportTest, LoadWholeFile)
     fwrite("ab\0cd", 1, 5, pFile);
     fclose(pFile);
 
+    // The tests run in the program's folder.
+    EXPECT_EQ(1, FileExistsInExeFolder(pszName));
+    EXPECT_EQ(0, FileExistsInExeFolder("no_such_engine_file.bin"));
+    EXPECT_EQ(std::string(GetExeFolder()) + pszName, MakeExePath(pszName));
+    EXPECT_STREQ("", MakeExePath(std::string(ENGINE_MAX_PATH, 'x').c_str()));
+
     char szPath[ENGINE_MAX_PATH];
     snprintf(szPath, sizeof(szPath), "./%s", pszName);
     uint32_t nLength = 0;
@@ -183,6 +189,7 @@ TEST(EngineSupportTest, LoadWholeFile)
     EXPECT_EQ(0, memcmp("ab\0cd", pData, 6));  // with the NUL after the data
     delete[] pData;
 
+    CLogCapture::Clear();
     char szEmpty[1] = "";
     EXPECT_EQ(nullptr, LoadWholeFile(szEmpty, &nLength));
     EXPECT_EQ("", CLogCapture::Read());  // an empty path is no failure worth a line

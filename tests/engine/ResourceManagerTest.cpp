@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,12 @@ TEST_F(ResourceManagerTest, FiltersAndEmptyPacks)
     EXPECT_EQ(0u, m_manager.FindIdByName("pal.quad"));
     EXPECT_EQ(0, m_manager.LoadPack(kPack, HashStringRS(".wav"), 0));
 
+    // A path with "/" is read, and kept as given.
+    ResourceManager manager;
+    manager.SetPictureDecoder(&m_decoder);
+    ASSERT_EQ(3, manager.LoadPack("./engine_rm_test.kzr", 0, 0));
+    EXPECT_EQ("./engine_rm_test.kzr", manager.GetEntryById(manager.FindImage("b"))->strPath.str());
+
     WriteTestFile("engine_rm_empty.kzr", CPackBuilder().Bytes());
     EXPECT_EQ(0, m_manager.LoadPack("engine_rm_empty.kzr", 0, 0));
     EXPECT_TRUE(m_alerts.m_arrMessages.empty());
@@ -362,21 +369,28 @@ TEST_F(ResourceManagerTest, LooseFilesLoadOnDemandAndReloadAfterFree)
 
 TEST_F(ResourceManagerTest, RelativePathsLowerCaseOnlyTheRelativePart)
 {
-    m_manager.SetBaseDir("Base_Dir\\");
-    uint32_t nId = m_manager.RegisterFile("Skins\\Common\\Pal.QUAD", nullptr, ".quad", 0, 1);
-    ASSERT_EQ(HashStringRS("Pal.quad"), nId);
-    m_manager.SetAlerts(&m_alerts);
-    EXPECT_EQ(0u, m_manager.RegisterFile(std::string(300, 'x').c_str(), "long", ".text", 0, 1));
-    // The entry is not loaded here (its file is missing): look at it through FindIdByName.
-    EXPECT_EQ(nId, m_manager.FindIdByName("Pal.quad"));
-    EXPECT_EQ(0u, m_manager.FindIdByName("pal.quad"));
+    // On a case-sensitive file system the file is found only when the base
+    // directory keeps its case and the relative part is lower-cased.
+    std::error_code error;
+    std::filesystem::create_directories("Engine_RM_Dir/sub", error);
+    WriteTestFile("Engine_RM_Dir/sub/notes.txt", "text");
+    m_manager.SetBaseDir("Engine_RM_Dir\\");
+    uint32_t nId = m_manager.RegisterFile("Sub\\Notes.TXT", nullptr, ".text", 0, 1);
+    ASSERT_EQ(HashStringRS("Notes.text"), nId);
+    ResEntry* pEntry = m_manager.GetEntryById(nId);
+    ASSERT_NE(nullptr, pEntry);
+    EXPECT_EQ("Engine_RM_Dir\\sub\\notes.txt", pEntry->strPath.str());
+    EXPECT_STREQ("text", static_cast<char*>(pEntry->pObject));
+
     uint32_t nAbsolute = m_manager.RegisterFile("Keep\\Case.TXT", "t", ".text", 0, 0);
-    EXPECT_EQ(nAbsolute, m_manager.FindIdByName("t.text"));
-    ResEntry* pText = m_manager.GetEntryById(nAbsolute);  // missing raw file: no object, not fatal
-    ASSERT_NE(nullptr, pText);
-    EXPECT_EQ(nullptr, pText->pObject);
-    EXPECT_EQ("Keep\\Case.TXT", pText->strPath.str());
+    ResEntry* pMissing = m_manager.GetEntryById(nAbsolute);  // a missing raw file: no object, not fatal
+    ASSERT_NE(nullptr, pMissing);
+    EXPECT_EQ("Keep\\Case.TXT", pMissing->strPath.str());
+    EXPECT_EQ(nullptr, pMissing->pObject);
+
+    EXPECT_EQ(0u, m_manager.RegisterFile(std::string(300, 'x').c_str(), "long", ".text", 0, 1));
     EXPECT_TRUE(m_alerts.m_arrExitCodes.empty());
+    std::filesystem::remove_all("Engine_RM_Dir", error);
 }
 
 TEST_F(ResourceManagerTest, MissingImageAtFirstUseIsFatal)
@@ -418,6 +432,22 @@ TEST_F(ResourceManagerTest, UsersIdsAndTrackedMemory)
     EXPECT_EQ(0u, m_manager.GetMemoryTotal());
     EXPECT_EQ(1, s_nDeleted);
     EXPECT_EQ(19840323u, m_manager.AllocId());
+}
+
+TEST_F(ResourceManagerTest, PaletteFilesKeepTheFirstPaletteOfAName)
+{
+    WriteTestFile("engine_rm_pal.quad", QuadBytes("pal", 4));
+    CGlobalPalette* pFirst = m_manager.LoadPaletteFile("engine_rm_pal.quad", 1);
+    ASSERT_NE(nullptr, pFirst);
+    EXPECT_EQ(4, pFirst->m_nCount);
+    WriteTestFile("engine_rm_pal.quad", QuadBytes("pal", 9));
+    EXPECT_EQ(pFirst, m_manager.LoadPaletteFile("engine_rm_pal.quad", 1));
+    EXPECT_EQ(4, pFirst->m_nCount);
+    EXPECT_EQ(pFirst, m_manager.FindPalette("pal"));
+    EXPECT_EQ(nullptr, m_manager.LoadPaletteFile("engine_rm_none.quad", 1));
+    EXPECT_NE(std::string::npos, CLogCapture::Read().find("调色板engine_rm_none.quad加载失败!"));
+    EXPECT_EQ(1, m_manager.GetPaletteCount());
+    remove("engine_rm_pal.quad");
 }
 
 TEST_F(ResourceManagerTest, KindTable)

@@ -117,15 +117,26 @@ TEST_F(LogTest, LongMessageIsCutAndStillEndsTheLine)
     EXPECT_EQ("2012/03/07  09:05:31  next\r\n", text.substr(first.size()));
 }
 
-TEST_F(LogTest, LinesFromManyThreadsStayWhole)
+TEST_F(LogTest, LinesFromManyThreadsAndBothLogsStayWhole)
 {
     std::string file = Track("LogTestThreads20120307.log");
     ZkmLogInit("LogTestThreads", LOG_DEFAULT_FLAGS);
     std::vector<std::thread> threads;
+    // Two threads of the support log and two writing their own line layout
+    // straight to the shared file, as the engine log does.
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([t] {
-            for (int i = 0; i < 100; ++i)
-                ZkmLog("thread %d line %03d %s", t, i, std::string(300, char('a' + t)).c_str());
+            std::string body(300, char('a' + t));
+            for (int i = 0; i < 100; ++i) {
+                if (t < 2) {
+                    ZkmLog("thread %d line %03d %s", t, i, body.c_str());
+                } else {
+                    char line[400];
+                    int n = std::snprintf(line, sizeof line, "2012/03/07  09:05:31  thread %d line %03d %s\r\n",
+                                          t, i, body.c_str());
+                    LogFileAppend("LogTestThreads", g_now, line, size_t(n));
+                }
+            }
         });
     for (std::thread& thread : threads)
         thread.join();
