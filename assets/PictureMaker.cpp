@@ -1,7 +1,9 @@
 #include "assets/PictureMaker.h"
 
 #include <cstring>
+#include <functional>
 
+#include "assets/PackWriter.h"
 #include "engine/PpsDecoder.h"
 
 void MakeBlankPicture(EngineImage& image, uint16_t nWidth, uint16_t nHeight, uint16_t nFrames, uint32_t nFlags)

@@ -2,9 +2,7 @@
 // Pictures and palettes the asset tool makes: from standard picture files, by
 // mapping onto a shared palette, and the small demo pack.
 
-#include <functional>
-
-#include "assets/PackWriter.h"
+#include "assets/PpsEncoder.h"
 #include "engine/EngineImage.h"
 #include "engine/QuadPalette.h"
 

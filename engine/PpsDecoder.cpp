@@ -19,10 +19,9 @@ uint16_t ReadU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 uint32_t ReadU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 // Planes decode straight into the frame: a plane of P-byte values (a palette
-// index, B,G,R or an alpha byte) lands at a stride of S bytes, so index and
-// alpha interleave and B,G,R and alpha merge into B,G,R,A without a copy.
-// B,G,R written at a stride of 4 come with alpha 255, which an alpha plane
-// decoded afterwards overwrites.
+// index, B,G,R or an alpha byte) lands at a stride of S bytes, so B,G,R and
+// alpha merge into B,G,R,A without a copy. B,G,R written at a stride of 4
+// come with alpha 255, which an alpha plane decoded afterwards overwrites.
 template <size_t P, size_t S>
 struct PlaneLayout {
     static constexpr bool kOpaque = P == 3 && S == 4;
@@ -40,7 +39,7 @@ struct PlaneLayout {
     // nCount copies of one value from pixel o on.
     static void Repeat(uint8_t* pOut, size_t o, const uint8_t* pValue, size_t nCount)
     {
-        if (S == 1) {
+        if (S == 1 && nCount >= 16) {
             memset(pOut + o, *pValue, nCount);
         } else if (S == P && nCount >= 16) {
             // The value once, then the filled part onto the rest, doubling.
@@ -132,8 +131,7 @@ bool DecodePpsPlane(bool bZlib, const uint8_t* pIn, size_t nIn, uint8_t* pOut, s
     return true;
 }
 
-// Index and alpha planes into index, alpha pairs (MergePpsPlanes of the
-// format's indexed frames).
+// Index and alpha planes into index, alpha pairs.
 void InterleavePlanes(const uint8_t* __restrict pIndex, const uint8_t* __restrict pAlpha, uint8_t* __restrict pOut,
                       size_t nPixels)
 {

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 
+#include "assets/PackWriter.h"
 #include "assets/PictureMaker.h"
 #include "engine/EngineSupport.h"
 #include "engine/PpsDecoder.h"

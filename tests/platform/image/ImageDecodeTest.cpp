@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "engine/EngineSupport.h"
 #include "support/LogFile.h"
 
 #include <cstdio>
@@ -224,7 +225,8 @@ TEST(ImageDecode, RefusesOtherFormatsAndCorruptData)
     };
     // The log clock pinned to a day of its own: the engine tests read theirs
     // from the same folder at the same time.
-    const char* const kLogFile = "Game20120401.log";
+    const std::string strLogFile = MakeExePath("Game20120401.log");
+    const char* const kLogFile = strLogFile.c_str();
     LogFileSetClock([](LogTime* pTime) { *pTime = {2012, 4, 1, 10, 0, 0}; });
     remove(kLogFile);
     for (const Case& c : cases) {
