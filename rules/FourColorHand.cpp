@@ -1,6 +1,7 @@
 #include "rules/FourColorHand.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -33,12 +34,50 @@ int TryMeld(HuSearch& s, HuDecomposition& work, int nType, const int (&codes)[4]
     int nResult = 1;
     if (AppendDecompositionMeld(work, nType, codes[0], codes[1], codes[2], codes[3])) {
         nResult = SearchHu(s, work);
-        --work.count;
+        work.entries[--work.count] = HuEntry{};     // a kept copy has nothing past its count
     }
     for (int c : codes)
         if (c >= 0)
             ++s.anCounts[c];
     return nResult;
+}
+
+// The most points the remaining counts could still add: a quad 6, a triple 3,
+// otherwise one per single jiang or bing, per possible run start, 3 per extra.
+int UpperBoundOfRest(const int* pCounts)
+{
+    int nBound = 0;
+    for (int nCode = 1; nCode < kCodeCount; ++nCode) {
+        const int n = pCounts[nCode];
+        const int nShape = nCode % kValuesPerSuit;
+        if (n >= 4)
+            nBound += 6;
+        else if (n == 3)
+            nBound += 3;
+        else if (nCode / kValuesPerSuit == kExtraKind)
+            nBound += 3 * n;
+        else if (nShape == 1 || nShape == 4 || nShape == 7)
+            nBound += n;
+    }
+    return nBound;
+}
+
+// A lone card of shapes 2..6 can only leave the counts inside a run of its group
+// (shapes 1-3 or 4-6 of its colour); without the whole group no split completes.
+bool HasStrandedCard(const int* pCounts)
+{
+    for (int nKind = 0; nKind < kExtraKind; ++nKind) {
+        for (int nStart : {1, 4}) {
+            const int* pGroup = pCounts + nKind * kValuesPerSuit + nStart;
+            const bool bRunPossible = pGroup[0] > 0 && pGroup[1] > 0 && pGroup[2] > 0;
+            if (bRunPossible)
+                continue;
+            for (int k = nStart == 1 ? 1 : 0; k < 3; ++k)
+                if (pGroup[k] == 1)
+                    return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -56,6 +95,13 @@ int SearchHu(HuSearch& s, HuDecomposition& work)
             s.nBestPoints = nPoints;
             s.best = work;
         }
+        --s.nNesting;
+        return 1;
+    }
+    // A subtree that cannot complete, or cannot beat the best strictly, is skipped:
+    // its splits would never be kept.
+    if (HasStrandedCard(pCounts) ||
+        CountMeldPoints(work) + s.nTablePoints + UpperBoundOfRest(pCounts) <= s.nBestPoints) {
         --s.nNesting;
         return 1;
     }

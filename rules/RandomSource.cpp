@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-int IRandomSource::Below(int nBound)
+int CWordRandom::Below(int nBound)
 {
     if (nBound < 2)
         return 0;

@@ -1,6 +1,7 @@
 // Random sources of the rules engine.
 //
-//   IRandomSource   the interface every deal, die and random choice draws from
+//   IRandomSource   the interface a shuffle draws from
+//   CWordRandom     a source built on a generator of 32-bit words
 //   CSystemRandom   the operating system's generator (default for real play)
 //   CSeededRandom   a deterministic generator for tests and replays
 #pragma once
@@ -11,19 +12,26 @@ class IRandomSource
 {
 public:
     virtual ~IRandomSource() = default;
-    virtual uint32_t NextWord() = 0;
+    // Uniform in 0..nBound-1; 0 when nBound < 2.
+    virtual int Below(int nBound) = 0;
+};
 
-    // Uniform in 0..nBound-1 without modulo bias; 0 when nBound < 2.
-    int Below(int nBound);
+class CWordRandom : public IRandomSource
+{
+public:
+    int Below(int nBound) override;     // without modulo bias
+
+protected:
+    virtual uint32_t NextWord() = 0;
 };
 
 // Fills pOut with nSize bytes from the operating system; 1 on success, 0 on failure.
 // One implementation per platform (posix/, win/).
 int ReadSystemRandom(void* pOut, unsigned nSize);
 
-class CSystemRandom : public IRandomSource
+class CSystemRandom : public CWordRandom
 {
-public:
+protected:
     uint32_t NextWord() override;
 
 private:
@@ -32,10 +40,12 @@ private:
     int m_nNext = 64;
 };
 
-class CSeededRandom : public IRandomSource
+class CSeededRandom : public CWordRandom
 {
 public:
     explicit CSeededRandom(uint64_t nSeed) : m_nState(nSeed) {}
+
+protected:
     uint32_t NextWord() override;
 
 private:

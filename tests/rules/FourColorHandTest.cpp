@@ -1,8 +1,10 @@
 #include "rules/FourColorHand.h"
 #include "rules/FourColorSettlement.h"
+#include "rules/RandomSource.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <numeric>
 #include <vector>
@@ -96,6 +98,118 @@ TEST(FourColorHand, SearchRefusesANegativeTally)
     tally[5] = -1;
     HuDecomposition hu;
     EXPECT_EQ(0, CheckFourColorHu(tally.data(), Card(0, 1, 1), 20, kHuThreshold, hu));
+}
+
+// The search as plainly stated: every branch on a fresh copy, no pruning. The
+// library's pruned search must keep exactly the decomposition this one keeps.
+void ReferenceSearch(int* pCounts, int nLastCode, int nHeldOfLast, int nTablePoints, int& nBest,
+                     HuDecomposition& best, const HuDecomposition& work)
+{
+    bool bEmpty = true;
+    for (int i = 0; i < kTallySize; ++i)
+        bEmpty = bEmpty && pCounts[i] == 0;
+    if (bEmpty) {
+        const int nPoints = CountMeldPoints(work) + nTablePoints;
+        if (nPoints > nBest) {
+            nBest = nPoints;
+            best = work;
+        }
+        return;
+    }
+    int i = 1;
+    while (i < kCodeCount && pCounts[i] == 0)
+        ++i;
+    if (i == kCodeCount)
+        return;
+    const int nKind = i / 8, nShape = i % 8, nCount = pCounts[i];
+    auto branch = [&](int nType, std::vector<int> codes) {
+        for (int c : codes) --pCounts[c];
+        HuDecomposition next = work;
+        codes.resize(4, -1);
+        AppendDecompositionMeld(next, nType, codes[0], codes[1], codes[2], codes[3]);
+        ReferenceSearch(pCounts, nLastCode, nHeldOfLast, nTablePoints, nBest, best, next);
+        for (int c : codes) if (c >= 0) ++pCounts[c];
+    };
+    if (nKind == 4) branch(MELD_EXTRA, {i});
+    if (nKind < 4 && (nShape == 1 || nShape == 7)) branch(MELD_SINGLE, {i});
+    if (nKind < 4 && (nShape == 1 || nShape == 4) && pCounts[i + 1] && pCounts[i + 2])
+        branch(MELD_RUN, {i, i + 1, i + 2});
+    if (nCount == 4) branch(MELD_GANG, {i, i, i, i});
+    if (nCount >= 3) branch(i == nLastCode && nHeldOfLast < 3 ? MELD_PENG : MELD_TRIPLE_HELD, {i, i, i});
+    if (nCount >= 2) branch(MELD_PAIR, {i, i});
+}
+
+// A hand built from random whole melds (so that many hands do split), the last
+// card taken out as the tested one.
+std::vector<int> RandomMeldHand(IRandomSource& random, int nTarget)
+{
+    std::vector<int> copies(kCodeCount, 0);
+    std::vector<int> codes;
+    auto take = [&](int nCode) { codes.push_back(nCode); ++copies[nCode]; };
+    auto room = [&](int nCode, int n) {
+        return nCode < kCodeCount && copies[nCode] + n <= (nCode >= 33 ? 1 : 4);
+    };
+    while (static_cast<int>(codes.size()) < nTarget) {
+        const int nKind = random.Below(5);
+        if (nKind == 4) {
+            const int nCode = 33 + random.Below(5);
+            if (room(nCode, 1)) take(nCode);
+            continue;
+        }
+        const int nStart = nKind * 8 + (random.Below(2) ? 1 : 4);
+        const int nCode = nKind * 8 + 1 + random.Below(7);
+        switch (random.Below(4)) {
+        case 0:
+            if (room(nStart, 1) && room(nStart + 1, 1) && room(nStart + 2, 1))
+                take(nStart), take(nStart + 1), take(nStart + 2);
+            break;
+        case 1: {
+            const int n = 2 + random.Below(3);
+            if (room(nCode, n)) for (int k = 0; k < n; ++k) take(nCode);
+            break;
+        }
+        default:
+            if ((nCode % 8 == 1 || nCode % 8 == 7) && room(nCode, 1)) take(nCode);
+        }
+    }
+    // Codes to ids: the k-th copy of a code is its k-th id.
+    std::vector<int> used(kCodeCount, 0), cards;
+    for (int nCode : codes) {
+        const int nKind = nCode / 8, nShape = nCode % 8;
+        cards.push_back(nKind == 4 ? 112 + nShape - 1 : Card(nKind, nShape, used[nCode]++));
+    }
+    return cards;
+}
+
+TEST(FourColorHand, PrunedSearchKeepsTheReferenceDecomposition)
+{
+    CSeededRandom random(2024);
+    int nWins = 0;
+    for (int nRound = 0; nRound < 400; ++nRound) {
+        std::vector<int> held = RandomMeldHand(random, 6 + nRound % 15);
+        const int nCard = held[random.Below(static_cast<int>(held.size()))];
+        held.erase(std::find(held.begin(), held.end(), nCard));
+        if (nRound % 4 == 0)
+            held.pop_back();        // some hands that only look like wins
+        const int nTablePoints = nRound % 7;
+
+        std::vector<int> tally = Tally(held);
+        HuDecomposition hu;
+        const int nResult = CheckFourColorHu(tally.data(), nCard, nTablePoints, kHuThreshold, hu);
+
+        const int nCode = GetCardCode(nCard);
+        const int nHeldOfLast = tally[nCode];
+        ++tally[nCode];
+        int nBest = 0;
+        HuDecomposition best{}, work{};
+        ReferenceSearch(tally.data(), nCode, nHeldOfLast, nTablePoints, nBest, best, work);
+        const int nPoints = CountMeldPoints(best);
+        const int nExpected = nPoints > 0 && nPoints + nTablePoints >= kHuThreshold ? kHuBit : 0;
+        ASSERT_EQ(nExpected, nResult) << "round " << nRound;
+        ASSERT_EQ(0, std::memcmp(&best, &hu, sizeof hu)) << "round " << nRound;
+        nWins += nResult != 0;
+    }
+    EXPECT_GT(nWins, 100);
 }
 
 struct SettleCase {
