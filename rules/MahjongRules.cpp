@@ -38,8 +38,6 @@ int PositiveMod(int a, int n) { return n > 0 ? ((a % n) + n) % n : 0; }
 
 }  // namespace
 
-// Deck index of the k-th replacement draw: pairs of tiles from the far end of
-// the wall, upper tile first.
 int GetWallEndIndex(int nStart, int nCards, int nCounter, int* pOutWrapped)
 {
     int nPosition = nStart - 2 - 2 * (nCounter / 2) + nCounter % 2;

@@ -37,6 +37,10 @@ struct TileMeldEntry
     int anZero[2];
 };
 
+// Deck index of the k-th replacement draw from the far end of a wall that
+// starts at nStart: pairs of tiles, upper tile first.
+int GetWallEndIndex(int nStart, int nCards, int nCounter, int* pOutWrapped);
+
 // Meld lists.
 enum
 {
