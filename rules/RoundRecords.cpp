@@ -275,6 +275,21 @@ bool IsValidTableState(const TableState& t)
 
 } // namespace
 
+int WriteInfoHead(const InfoHead& head, unsigned char* pOut, size_t nSize)
+{
+    return WriteRecord(head, pOut, nSize);
+}
+
+int WritePlayerBlocks(const PlayerBlocks& blocks, unsigned char* pOut, size_t nSize)
+{
+    return WriteRecord(blocks, pOut, nSize);
+}
+
+int WriteHuDecomposition(const HuDecomposition& hu, unsigned char* pOut, size_t nSize)
+{
+    return WriteRecord(hu, pOut, nSize);
+}
+
 int WriteStartInfo(const StartInfo& info, unsigned char* pOut, size_t nSize)
 {
     return WriteRecord(info, pOut, nSize);

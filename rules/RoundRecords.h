@@ -310,6 +310,11 @@ static_assert(offsetof(TableState, nClaimWait) == 5764 && offsetof(TableState, n
                   offsetof(TableState, anReserved10700) == 10700,
               "TableState level-3 offsets");
 
+// Parts of a record, for fillers that build one region at a time.
+int WriteInfoHead(const InfoHead& head, unsigned char* pOut, size_t nSize);
+int WritePlayerBlocks(const PlayerBlocks& blocks, unsigned char* pOut, size_t nSize);
+int WriteHuDecomposition(const HuDecomposition& hu, unsigned char* pOut, size_t nSize);
+
 int WriteStartInfo(const StartInfo& info, unsigned char* pOut, size_t nSize);
 int ReadStartInfo(const unsigned char* pIn, size_t nSize, StartInfo& info);
 int WriteGameSnapshot(const GameSnapshot& snap, unsigned char* pOut, size_t nSize);
