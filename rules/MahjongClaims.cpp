@@ -504,6 +504,8 @@ void CMahjongRules::MoveToMeld(int nChair, int nTile, int nState, int bFromTally
 int CMahjongRules::ApplyPeng(const OperationRequest& request)
 {
     const int nChair = request.nChair, nFrom = request.nOtherChair, nTile = request.nCard;
+    if (!IsMahjongChair(nChair) || !IsMahjongChair(nFrom))
+        return 0;
     ClearRobGang();
     ClearClaimBits();
     m_nAfterGang = 0;
@@ -523,6 +525,8 @@ int CMahjongRules::ApplyPeng(const OperationRequest& request)
 int CMahjongRules::ApplyChi(const OperationRequest& request)
 {
     const int nChair = request.nChair, nFrom = request.nOtherChair, nTile = request.nCard;
+    if (!IsMahjongChair(nChair) || !IsMahjongChair(nFrom))
+        return 0;
     ClearRobGang();
     ClearClaimBits();
     m_nAfterGang = 0;
@@ -542,6 +546,8 @@ int CMahjongRules::ApplyChi(const OperationRequest& request)
 int CMahjongRules::ApplyExposedGang(const OperationRequest& request)
 {
     const int nChair = request.nChair, nFrom = request.nOtherChair, nTile = request.nCard;
+    if (!IsMahjongChair(nChair) || !IsMahjongChair(nFrom))
+        return 0;
     ClearRobGang();
     ClearClaimBits();
     ++m_nAfterGang;
@@ -561,6 +567,8 @@ int CMahjongRules::ApplyExposedGang(const OperationRequest& request)
 int CMahjongRules::ApplyConcealedGang(const OperationRequest& request)
 {
     const int nChair = request.nChair;
+    if (!IsMahjongChair(nChair))
+        return 0;
     ClearRobGang();
     ++m_nAfterGang;
     const int tiles[4] = {request.anCards[0], request.anCards[1], request.anCards[2], request.nCard};
@@ -576,6 +584,8 @@ int CMahjongRules::ApplyConcealedGang(const OperationRequest& request)
 int CMahjongRules::ApplyAddedGang(const OperationRequest& request)
 {
     const int nChair = request.nChair;
+    if (!IsMahjongChair(nChair))
+        return 0;
     ClearRobGang();
     ++m_nAfterGang;
     const int tiles[4] = {request.anCards[0], request.anCards[1], request.anCards[2], request.nCard};

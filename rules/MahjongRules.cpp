@@ -261,7 +261,7 @@ int CMahjongRules::IsWallExhausted(int)
 
 int CMahjongRules::DrawCard(int nChair)
 {
-    if (!IsMahjongChair(nChair) || GetDeckSize() == 0)
+    if (!IsMahjongChair(nChair))
         return -1;
     m_nAfterGang = 0;
     ClearRobGang();
@@ -269,7 +269,7 @@ int CMahjongRules::DrawCard(int nChair)
     if (IsWallExhausted(nChair))
         return -1;
     // The joker indicator stays on show: the front draw steps over it.
-    if (m_nDrawPosition == m_nSpecialIndex)
+    if (m_nDrawPosition == m_nSpecialIndex && IsWallIndex(m_nDrawPosition))
     {
         m_deck[m_nDrawPosition].nState = CARD_PLAYED;
         ++m_nDealtCount;
@@ -277,8 +277,12 @@ int CMahjongRules::DrawCard(int nChair)
         if (IsWallExhausted(nChair))
             return -1;
     }
+    if (!IsWallIndex(m_nDrawPosition))
+        return -1;
     if (m_deck[m_nDrawPosition].nState != CARD_NOT_DEALT)
         m_nDrawPosition = PositiveMod(m_nDrawPosition + 1, m_nCardCount);
+    if (!IsWallIndex(m_nDrawPosition))
+        return -1;
     CardRecord& tile = m_deck[m_nDrawPosition];
     if (tile.nId < 0 || tile.nState != CARD_NOT_DEALT)
         return -1;
@@ -294,9 +298,11 @@ int CMahjongRules::DrawCard(int nChair)
 
 int CMahjongRules::DrawReplacement(int nChair)
 {
-    if (!IsMahjongChair(nChair) || GetDeckSize() == 0 || IsWallExhausted(nChair))
+    if (!IsMahjongChair(nChair) || IsWallExhausted(nChair))
         return -1;
     int nPosition = GetWallEndIndex(m_nWallStart, m_nCardCount, m_nReplacementDraws, nullptr);
+    if (!IsWallIndex(nPosition))
+        return -1;
     if (nPosition == m_nSpecialIndex)
     {
         m_deck[nPosition].nState = CARD_PLAYED;
@@ -304,8 +310,10 @@ int CMahjongRules::DrawReplacement(int nChair)
         nPosition = PositiveMod(nPosition + 1, m_nCardCount);
         ++m_nReplacementDraws;
     }
-    if (m_deck[nPosition].nState != CARD_NOT_DEALT)
+    if (IsWallIndex(nPosition) && m_deck[nPosition].nState != CARD_NOT_DEALT)
         nPosition = PositiveMod(nPosition + 1, m_nCardCount);
+    if (!IsWallIndex(nPosition))
+        return -1;
     CardRecord& tile = m_deck[nPosition];
     if (tile.nId < 0 || tile.nState != CARD_NOT_DEALT)
         return -1;
@@ -319,7 +327,7 @@ int CMahjongRules::DrawReplacement(int nChair)
 
 int CMahjongRules::SkipWallCard()
 {
-    if (GetDeckSize() == 0)
+    if (!IsWallIndex(m_nDrawPosition))
         return -1;
     m_deck[m_nDrawPosition].nState = CARD_PLAYED;
     ++m_nDealtCount;

@@ -342,6 +342,7 @@ public:
 protected:
     int IsMahjongChair(int nChair) const { return nChair >= 0 && nChair < MAHJONG_CHAIRS && nChair < m_nChairCount; }
     int ClaimWindowMs() const { return m_nClaimWait * 1000 - 1000; }
+    int IsWallIndex(int nIndex) const { return nIndex >= 0 && nIndex < static_cast<int>(m_deck.size()); }
     // The chair's tally, less one tile of the code when the tile is already held.
     void CopyTallyForHu(int nChair, int nTile, int nKind, int* pCounts);
     int DiscardCommonChecks(const OperationRequest& request);

@@ -958,6 +958,8 @@ int CTableRulesBase::CompareTeams(int nChair, int nOther, int nAmount)
 {
     if (nChair == nOther)
         return -nAmount;
+    if (!IsValidChair(nChair) || !IsValidChair(nOther))
+        return 0;
     return m_anTeam[nChair] != m_anTeam[nOther];
 }
 
@@ -966,7 +968,8 @@ int CTableRulesBase::GetLossAmount(int nAmount) { return -nAmount; }
 int CTableRulesBase::CapLoss(int nChair, int nAmount, int* pOutFee)
 {
     int nLoss = nAmount * m_nStakeMultiple;
-    const int nDeposit = m_apSeatUser[nChair] ? m_apSeatUser[nChair]->nDeposit : 0;
+    const TableUserRecord* pUser = GetSeatUser(nChair);
+    const int nDeposit = pUser ? pUser->nDeposit : 0;
     nLoss = std::max(nLoss, -nDeposit);
     if (m_stakes.nLossCap != 0)
         nLoss = std::max(nLoss, -m_stakes.nLossCap);

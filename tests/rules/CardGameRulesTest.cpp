@@ -138,7 +138,7 @@ TEST(CardGameRules, BidsResolveByThresholdOrAfterEveryChairBid)
     }
 }
 
-TEST(CardGameRules, BidRecordsStopAtTheirCapacity)
+TEST(CardGameRules, BidRecordsStopAtTheirCapacityAndNeedAChair)
 {
     CTestCards cards;
     for (int i = 0; i < 40; ++i)
@@ -149,6 +149,13 @@ TEST(CardGameRules, BidRecordsStopAtTheirCapacity)
     }
     EXPECT_EQ(cards.GetBidCount(), CARD_MAX_BIDS);
     EXPECT_EQ(cards.GetBid(CARD_MAX_BIDS - 1).nChair, (CARD_MAX_BIDS - 1) % 4);
+    CTestCards fresh;
+    const int foreign[7] = {0, 0, 0, 9, 0, 500, 0};
+    int bDone = 0;
+    EXPECT_EQ(fresh.ResolveBid(foreign, &bDone), 0);
+    EXPECT_EQ(bDone, 0);
+    EXPECT_EQ(fresh.GetBidCount(), 0);
+    EXPECT_EQ(fresh.GetBanker(), 0);
 }
 
 TEST(CardGameRules, ActionTimesOutJustAfterActionSecondsPlusTwo)

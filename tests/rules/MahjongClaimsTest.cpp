@@ -230,3 +230,44 @@ TEST(MahjongClaims, RobTheGangMarks)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MahjongClaims, OutOfRangeChairsAndTilesAreRefused)
+{
+    const int chairs[] = {-1, 4, 99};
+    const int tiles[] = {-5, 144, 100000};
+    ClaimScene scene;
+    CMahjongTestTable& table = scene.table;
+    for (int nChair : chairs)
+    {
+        for (int nTile : tiles)
+        {
+            SCOPED_TRACE(testing::Message() << "chair " << nChair << " tile " << nTile);
+            for (const OperationRequest& request :
+                 {MakeClaim(nChair, 0, scene.discard, {scene.pengTiles[0], scene.pengTiles[1]}),
+                  MakeClaim(2, nChair, scene.discard, {scene.pengTiles[0], scene.pengTiles[1]}),
+                  MakeClaim(2, 0, nTile, {nTile, nTile, nTile}, GANG_ON_DISCARD)})
+            {
+                EXPECT_EQ(table.CheckPengRequest(request), 0);
+                EXPECT_EQ(table.CheckChiRequest(request), 0);
+                EXPECT_EQ(table.CheckGangRequest(request), 0);
+                EXPECT_EQ(table.CheckConcealedGangRequest(request), 0);
+                EXPECT_EQ(table.CheckFlowerRequest(request), 0);
+                EXPECT_EQ(table.CheckHuRequest(request), 0);
+            }
+            EXPECT_EQ(table.ApplyPeng(MakeClaim(nChair, 0, nTile, {nTile, nTile})), 0);
+            EXPECT_EQ(table.DrawCard(nChair), -1);
+            EXPECT_EQ(table.CanPeng(nChair, nTile), 0);
+            EXPECT_EQ(table.CanSelfDrawnHu(nChair, nTile), 0);
+        }
+    }
+    // Nothing moved: the peng is still there to take.
+    EXPECT_EQ(table.CheckPengRequest(scene.Peng()), 1);
+    CMahjongTestTable empty;
+    EXPECT_EQ(empty.DrawCard(0), -1);
+    EXPECT_EQ(empty.DrawReplacement(0), -1);
+    EXPECT_EQ(empty.SkipWallCard(), -1);
+}
+
+}  // namespace
