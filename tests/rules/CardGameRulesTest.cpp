@@ -1,6 +1,7 @@
 #include "rules/CardGameRules.h"
 
 #include "rules/IniFile.h"
+#include "rules/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,22 @@ TEST(CardGameRules, AdvanceStopsAfterOneCycleWhenNobodyHoldsCards)
     EXPECT_EQ(cards.AdvanceToNextChair(), 0);
     cards.DealInOrder(0);
     EXPECT_EQ(cards.AdvanceToNextChair(), 3);
+}
+
+TEST(CardGameRules, TableStateShowsOnlyTheAskingChairsHand)
+{
+    CTestCards cards;
+    cards.DealInOrder(0);
+    std::vector<unsigned char> state(cards.GetTableStateSize(), 0);
+    ASSERT_EQ(cards.FillTableState(state.data(), static_cast<int>(state.size()), 3, 0), 1);
+    EXPECT_EQ(GetRecordInt(state.data(), 444), 16);
+    EXPECT_EQ(GetRecordInt(state.data(), 696 + 256 * 3), 1);        // chair 3's first card
+    EXPECT_EQ(GetRecordInt(state.data(), 696 + 256 * 3 + 16), -1);
+    EXPECT_EQ(GetRecordInt(state.data(), 696), -1);                 // chair 0's row stays hidden
+    EXPECT_EQ(GetRecordInt(state.data(), 3644), 100);               // winning bid
+    ASSERT_EQ(cards.FillTableState(state.data(), static_cast<int>(state.size()), 3, 1), 1);
+    EXPECT_EQ(GetRecordInt(state.data(), 696 + 256 * 3), -1);
+    EXPECT_EQ(cards.FillTableState(state.data(), static_cast<int>(state.size()) - 1, 3, 0), 0);
 }
 
 TEST(CardGameRules, CodesAndPoints)

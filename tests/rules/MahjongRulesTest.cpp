@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -216,6 +217,43 @@ TEST(MahjongRecords, SizesAndRefusedShortBuffers)
     EXPECT_EQ(GetRecordInt(state.data(), 9516), -1);     // no discards
     std::vector<unsigned char> head(195);
     EXPECT_EQ(table.FillInfoHead(head.data(), 195), 0);
+}
+
+TEST(MahjongRecords, InfoHeadAndResultFields)
+{
+    CMahjongTestTable table(0x1);
+    SeatFour(table);
+    ASSERT_EQ(table.StartRound(nullptr, RoundStartValues::NoLimits()), ROUND_STARTED);
+    std::vector<unsigned char> head(INFO_HEAD_SIZE, 0xee);
+    ASSERT_EQ(table.FillInfoHead(head.data(), INFO_HEAD_SIZE), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(head.data())), table.GetRoundId());
+    EXPECT_EQ(GetRecordInt(head.data(), 44), table.GetBanker());
+    EXPECT_EQ(GetRecordInt(head.data(), 48), 1);
+    EXPECT_EQ(GetRecordInt(head.data(), 56), table.GetState());
+    EXPECT_EQ(GetRecordInt(head.data(), 72), 20);
+    EXPECT_EQ(GetRecordInt(head.data(), 92), table.GetDie(0));
+    EXPECT_EQ(GetRecordInt(head.data(), 112), 1);
+    EXPECT_EQ(GetRecordInt(head.data(), 128), table.GetWallStart());
+    EXPECT_EQ(GetRecordInt(head.data(), 132), table.GetSpecialIndex());
+    EXPECT_EQ(GetRecordInt(head.data(), 136), table.GetSpecialCardId());
+    EXPECT_EQ(GetRecordInt(head.data(), 140), -1);
+    EXPECT_EQ(GetRecordInt(head.data(), 152), table.GetDrawPosition());
+    EXPECT_EQ(GetRecordInt(head.data(), 156), 20);
+    EXPECT_EQ(GetRecordInt(head.data(), 160), 2);
+    EXPECT_EQ(GetRecordInt(head.data(), 192), 0);
+
+    table.SetWinner(1);
+    table.SetResultKindWin(0, 1);
+    std::vector<unsigned char> result(table.GetResultSize(), 0);
+    ASSERT_EQ(table.FillResult(result.data(), 0, 0), 1);
+    EXPECT_EQ(GetRecordInt(result.data(), 0), 8);
+    EXPECT_EQ(GetRecordInt(result.data(), 644 + 4), 1);
+    EXPECT_EQ(GetRecordInt(result.data(), 660 + 4), 1);
+    EXPECT_EQ(GetRecordInt(result.data(), 660), 0);
+    EXPECT_EQ(GetRecordInt(result.data(), 680), 1);
+    EXPECT_EQ(GetRecordInt(result.data(), 688), 1);
+    EXPECT_EQ(GetRecordInt(result.data(), 692),
+              table.GetBanker() == 1 ? 1 : table.GetNextChair(table.GetBanker()));
 }
 
 TEST(MahjongRecords, ListCountsNeverExceedTheRecordSlots)

@@ -251,6 +251,53 @@ TEST(TableRulesBase, ResultFillsStakesLevelsAndReportsABadSum)
     EXPECT_EQ(GetRecordInt(bad.data(), 320), 0);
 }
 
+TEST(TableRulesBase, ProcessedResultUpdatesPlayersAndFillsTheMessage)
+{
+    CTestTable table;
+    table.SeatFour();
+    ASSERT_EQ(table.StartRound(nullptr, RoundStartValues::NoLimits()), ROUND_STARTED);
+    table.SetChairPoints(1, 4);
+    table.clock.Advance(125000);
+    LevelTitleMap titles;
+    LevelTitle title;
+    title.nKey = 2;
+    std::memcpy(title.szTitle, "0123456789abcdefghij0123456789ab", sizeof(title.szTitle));   // unterminated
+    titles[2] = title;
+    std::vector<unsigned char> result(table.GetResultSize(), 0xee);
+    ASSERT_EQ(table.ProcessRoundResult(result.data(), 0, 0, 0, &titles), 1);
+    EXPECT_EQ(GetRecordInt(result.data(), 4), 0);           // zeroed before filling
+    EXPECT_STREQ(reinterpret_cast<const char*>(result.data() + 416), "0123456789abcde");
+    EXPECT_EQ(table.GetSeatUser(1)->nScore, 50);            // no stake deltas at this level
+
+    int header[5], rows[4 * RESULT_MESSAGE_ROW_INTS];
+    ASSERT_EQ(table.FillResultMessage(result.data(), 0, 0, 77, header, rows), 1);
+    EXPECT_EQ(header[0], 4);
+    EXPECT_EQ(header[1], 7);
+    EXPECT_EQ(header[2], 77);
+    EXPECT_EQ(header[4], 0x1);                              // nobody plays with a deposit
+    const int* pRow = rows + RESULT_MESSAGE_ROW_INTS;
+    EXPECT_EQ(pRow[0], 101);
+    EXPECT_EQ(pRow[1], 7);
+    EXPECT_EQ(pRow[3], 1);
+    EXPECT_EQ(pRow[4], 77);
+    EXPECT_EQ(pRow[9], 2);      // minutes
+    EXPECT_EQ(pRow[10], 125);   // seconds
+    EXPECT_EQ(pRow[11], 1);
+    EXPECT_EQ(pRow[15], 1);     // no change
+    table.AddResultToPlayers(rows);
+    EXPECT_EQ(table.GetSeatUser(1)->nMinutesPlayed, 2);
+
+    int ready[5 + 13 * 4] = {};
+    EXPECT_EQ(table.FillPlayersIfAllReady(ready, &titles), 0);
+    for (int c = 0; c < 4; ++c)
+        table.SetChairReady(c);
+    ASSERT_EQ(table.FillPlayersIfAllReady(ready, &titles), 1);
+    EXPECT_EQ(ready[0], 4);
+    EXPECT_EQ(ready[5 + 13 * 2], 102);
+    EXPECT_EQ(ready[5 + 13 * 2 + 4], 2);    // the level the result gave
+    EXPECT_EQ(std::memcmp(&ready[5 + 13 * 2 + 5], "0123456789abcdefghij0123456789a", 32), 0);
+}
+
 TEST(TableRulesBase, TitlesAreCutOnCharacterBoundaries)
 {
     char szField[6];
