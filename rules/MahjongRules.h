@@ -349,6 +349,9 @@ protected:
     int IsOpenJokerRun() const;
     void AddMeld(int nList, int nChair, const int* pTiles, int nFrom);
     void TakeFromDiscards(int nFrom, int nTile);
+    int WinsRegularly(int nChair, int nTile, int nKind);
+    int RecordWinners(int nSkipChair, int nDiscarder, int nTile);
+    int TakeDiscardIntoMeld(const OperationRequest& request, int nList, int nHeld, int nHeldState, int nClaimedState);
     void MoveToMeld(int nChair, int nTile, int nState, int bFromTally);
     int OtherChairHasBits(int nChair, int nExcept, int nBits) const;
 

@@ -540,28 +540,23 @@ int CTableRulesBase::CountChairsOutsideTeam(int nTeam)
     return m_nChairCount - static_cast<int>(std::count(m_anTeam, m_anTeam + m_nChairCount, nTeam));
 }
 
-int CTableRulesBase::FindNextChairInTeam(int nChair, int nTeam)
+int CTableRulesBase::FindNextChairByTeam(int nChair, int nTeam, bool bInTeam)
 {
     if (!IsValidChair(nChair))
         return -1;
     for (int c = GetNextChair(nChair); c != nChair; c = GetNextChair(c))
     {
-        if (m_anTeam[c] == nTeam)
+        if ((m_anTeam[c] == nTeam) == bInTeam)
             return c;
     }
     return -1;
 }
 
+int CTableRulesBase::FindNextChairInTeam(int nChair, int nTeam) { return FindNextChairByTeam(nChair, nTeam, true); }
+
 int CTableRulesBase::FindNextChairOutsideTeam(int nChair, int nTeam)
 {
-    if (!IsValidChair(nChair))
-        return -1;
-    for (int c = GetNextChair(nChair); c != nChair; c = GetNextChair(c))
-    {
-        if (m_anTeam[c] != nTeam)
-            return c;
-    }
-    return -1;
+    return FindNextChairByTeam(nChair, nTeam, false);
 }
 
 int CTableRulesBase::AssignTeamPerChair()
