@@ -80,8 +80,10 @@ int CFourColorRules::ApplyHu(const OperationRequest& request)
     // Only chairs whose hu offer is still open can win; the first of them after
     // the card's chair in turn order keeps the win (one winner per card).
     int nWinner = -1;
-    for (int c = GetNextChair(nFrom); c != nFrom; c = GetNextChair(c)) {
-        if (!(m_anClaimWord[c] & OP_HU))
+    int c = nFrom;
+    for (int k = 1; k < m_nChairCount; ++k) {
+        c = GetNextChair(c);
+        if (!IsChair(c) || !(m_anClaimWord[c] & OP_HU))
             continue;
         m_anHuValue[c] = CheckHu(c, nCard, &m_aDecompositions[c], OP_HU);
         if (m_anHuValue[c] > 0) {

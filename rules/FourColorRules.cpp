@@ -318,10 +318,13 @@ int CFourColorRules::CheckDiscardRequest(const OperationRequest& request)
 
 int CFourColorRules::PlayCards(int nChair, const int* pIds)
 {
+    // pIds is a request's 64-entry list: exactly one card, first.
     OperationRequest request = OperationRequest::Empty();
     request.nChair = nChair;
-    request.nCardCount = 1;
-    request.anCardList[0] = pIds ? pIds[0] : -1;
+    if (pIds)
+        std::copy(pIds, pIds + REQUEST_CARD_LIST, request.anCardList);
+    request.nCardCount = static_cast<int>(std::count_if(std::begin(request.anCardList), std::end(request.anCardList),
+                                                        [](int nId) { return nId != -1; }));
     if (!CheckDiscardRequest(request))
         return 0;
     const int nCard = pIds[0];

@@ -86,7 +86,7 @@ public:
     void UpdatePlainCardFlag();
     // A discard request: the current chair in its own turn, one plain card it holds.
     int CheckDiscardRequest(const OperationRequest& request);
-    // Discards the first card of the list when the chair may (see CheckDiscardRequest):
+    // Discards the one card of a 64-entry list when the chair may (see CheckDiscardRequest):
     // 1, and the card is open to claims with the turn at the next chair; 0 refused.
     int PlayCards(int nChair, const int* pIds) override;
     int ChooseAutoDiscard(OperationRequest* pRequest) override;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 // Card id of colour 0..3, shape 1..7, copy 0..3.
@@ -48,13 +50,15 @@ inline std::vector<int> DeckOrder(const PreparedDeal& deal)
             pool.push_back(id);
     // Extra cards last, so the filler declares none.
     std::stable_partition(pool.begin(), pool.end(), [](int id) { return id < 112; });
+    // Fill deal position by position, so the filler spreads over the chairs and
+    // gives none of them four of a code.
     size_t nNext = 0;
     std::vector<int> order(kCardCount, -1);
     const int anChairOfSlot[kChairCount] = {0, 3, 2, 1};
-    for (int j = 0; j < kChairCount; ++j) {
-        const std::vector<int>& hand = deal.hands[anChairOfSlot[j]];
-        for (int p = 0; p < 20; ++p)
-            order[4 * p + j] = p < static_cast<int>(hand.size()) ? hand[p] : pool[nNext++];
+    for (int i = 0; i < 80; ++i) {
+        const std::vector<int>& hand = deal.hands[anChairOfSlot[i % 4]];
+        const size_t p = static_cast<size_t>(i / 4);
+        order[i] = p < hand.size() ? hand[p] : pool[nNext++];
     }
     order[80] = deal.nOpen >= 0 ? deal.nOpen : pool[nNext++];
     for (int i = 81; i < kCardCount; ++i) {
@@ -110,4 +114,73 @@ inline std::vector<int> HeldCards(CFourColorRules& rules, int nChair)
     int anCards[64];
     const int n = rules.GetHeldCards(nChair, anCards, 64);
     return std::vector<int>(anCards, anCards + n);
+}
+
+// Empty when the table accounts for every card once, else what is wrong.
+inline std::string CheckCards(const CFourColorRules& rules)
+{
+    std::ostringstream error;
+    if (rules.GetDeckSize() != kCardCount)
+        return "deck size " + std::to_string(rules.GetDeckSize());
+    std::vector<int> places(kCardCount, 0);     // melds and passed lists
+    std::vector<int> tally[kChairCount];
+    for (auto& t : tally)
+        t.assign(kTallySize, 0);
+    int nOpen = 0;
+    std::vector<int> seen(kCardCount, 0);
+    for (int i = 0; i < kCardCount; ++i) {
+        const CardRecord& card = rules.GetDeckRecord(i);
+        if (!IsValidCard(card.nId) || seen[card.nId]++)
+            error << "deck id " << card.nId << " at " << i << "; ";
+        if (card.nState == CARD_HELD) {
+            if (card.nOwner < 0 || card.nOwner >= kChairCount)
+                error << "held card " << card.nId << " without owner; ";
+            else
+                ++tally[card.nOwner][GetCardCode(card.nId)];
+        } else if (card.nState == CARD_OPEN) {
+            ++nOpen;
+            if (card.nId != rules.GetLastCard())
+                error << "open card " << card.nId << " is not the last card; ";
+        } else if (card.nState != CARD_IN_WALL && card.nState != CARD_PASSED && card.nState != CARD_IN_MELD) {
+            error << "card " << card.nId << " in state " << card.nState << "; ";
+        }
+    }
+    if (nOpen > 1)
+        error << nOpen << " open cards; ";
+    auto place = [&](int nId, int nChair, int nState, const char* pWhere) {
+        if (!IsValidCard(nId)) {
+            error << pWhere << " holds id " << nId << "; ";
+            return;
+        }
+        ++places[nId];
+        const int nIndex = [&] {
+            for (int i = 0; i < kCardCount; ++i)
+                if (rules.GetDeckRecord(i).nId == nId)
+                    return i;
+            return -1;
+        }();
+        const CardRecord& card = rules.GetDeckRecord(nIndex);
+        if (card.nState != nState || card.nOwner != nChair)
+            error << pWhere << " card " << nId << " has state " << card.nState << " owner " << card.nOwner
+                  << " (chair " << nChair << "); ";
+    };
+    for (int c = 0; c < kChairCount; ++c) {
+        for (const MELD& meld : rules.GetTableMelds(c))
+            for (int nId : {meld.card0, meld.card1, meld.card2, meld.card3})
+                if (nId != -1)
+                    place(nId, c, CARD_IN_MELD, "meld");
+        for (int nId : rules.GetDiscards(c))
+            place(nId, c, CARD_PASSED, "passed list");
+        for (int nCode = 0; nCode < kTallySize; ++nCode)
+            if (rules.GetTally(c)[nCode] != tally[c][nCode])
+                error << "chair " << c << " tally of code " << nCode << " is " << rules.GetTally(c)[nCode]
+                      << ", holds " << tally[c][nCode] << "; ";
+    }
+    for (int i = 0; i < kCardCount; ++i) {
+        const CardRecord& card = rules.GetDeckRecord(i);
+        const int nWanted = card.nState == CARD_IN_MELD || card.nState == CARD_PASSED ? 1 : 0;
+        if (IsValidCard(card.nId) && places[card.nId] != nWanted)
+            error << "card " << card.nId << " in " << places[card.nId] << " lists; ";
+    }
+    return error.str();
 }
