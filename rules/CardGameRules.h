@@ -174,15 +174,12 @@ public:
     const CardRecord& GetDeckRecord(int nIndex) const { return m_deck[nIndex]; }
     const int* GetTally(int nChair) const { return m_anTally[nChair]; }
     int GetStartChair() const { return m_nStartChair; }
-    int GetLeadChair() const { return m_nLeadChair; }
     int GetWinningBid() const { return m_nWinningBid; }
     int GetBidCount() const { return m_nBidCount; }
     const BidRecord& GetBid(int i) const { return m_aBids[i]; }
     int GetWallStart() const { return m_nWallStart; }
     int GetSpecialIndex() const { return m_nSpecialIndex; }
     int GetSpecialCardId() const { return m_nSpecialCard; }
-    int GetBottomCard(int i) const { return m_anBottomCards[i]; }
-    int GetPointsTotal() const { return m_nPointsTotal; }
 
 protected:
     int IsKnownCode(int nCode) const { return nCode >= 0 && nCode < CARD_TALLY_SIZE; }

@@ -316,7 +316,6 @@ public:
     virtual int FillPlayerBlocks(unsigned char* pBlocks, int nSize, int nChair, int bNoHand);
 
     // --- read access -------------------------------------------------------------
-    int GetClaimWait() const { return m_nClaimWait; }
     int GetBankerStreak() const { return m_nBankerStreak; }
     int GetDealtCount() const { return m_nDealtCount; }
     int GetReplacementDraws() const { return m_nReplacementDraws; }

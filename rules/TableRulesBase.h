@@ -236,8 +236,6 @@ public:
     virtual int IsRoundYoungerThan(int nSeconds);
 
     // --- read access for hosts and tests -------------------------------------
-    int GetChairCount() const { return m_nChairCount; }
-    int GetOptions() const { return m_nOptions; }
     int GetBanker() const { return m_nBanker; }
     void SetBanker(int nChair) { m_nBanker = nChair; }
     int GetState() const { return m_nState; }
@@ -245,14 +243,8 @@ public:
     int GetMatchValue() const { return m_nMatchValue; }
     int GetDie(int i) const { return m_anDice[i]; }
     const char* GetRoundId() const { return m_szRoundId; }
-    int GetTeam(int nChair) const { return m_anTeam[nChair]; }
     int GetChairTurnTime(int nChair) const { return m_anTurnTime[nChair]; }
     int GetBaseStake() const { return m_nBaseStake; }
-    int GetStakeMultiple() const { return m_nStakeMultiple; }
-    int GetResultKind() const { return m_nResultKind; }
-    const RoundStakes& GetStakes() const { return m_stakes; }
-    int GetSeatUserFlags(int nChair) const { return m_anSeatUserFlags[nChair]; }
-    void SetSeatMark(int nChair, int nMark) { m_anSeatMarks[nChair] = nMark; }
     void SetChairReady(int nChair) { m_anChairState[nChair] |= 0x1; }
     void SetChairPoints(int nChair, int nPoints) { m_anRoundPoints[nChair] = nPoints; }
 
