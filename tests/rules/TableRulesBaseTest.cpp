@@ -38,6 +38,12 @@ public:
     }
     void SetStakes(const RoundStakes& stakes) { m_stakes = stakes; }
     void SetMultiple(int nMultiple) { m_nStakeMultiple = nMultiple; m_bAllFlag4 = 1; }
+    // Level 1 has no banker teams of its own: the banker alone against the rest.
+    void SetTeamsForBanker()
+    {
+        for (int c = 0; c < 4; ++c)
+            m_anTeam[c] = c == m_nBanker ? 0 : 1;
+    }
 };
 
 TEST(TableRulesBase, TurnOrderRunsToTheLowerChairAndPrevIsItsInverse)
@@ -296,6 +302,40 @@ TEST(TableRulesBase, ProcessedResultUpdatesPlayersAndFillsTheMessage)
     EXPECT_EQ(ready[5 + 13 * 2], 102);
     EXPECT_EQ(ready[5 + 13 * 2 + 4], 2);    // the level the result gave
     EXPECT_EQ(std::memcmp(&ready[5 + 13 * 2 + 5], "0123456789abcdefghij0123456789a", 32), 0);
+}
+
+TEST(TableRulesBase, TeamsSharesAndLossCaps)
+{
+    CTestTable table;
+    table.SeatFour();
+    table.SetBanker(2);
+    table.SetTeamsForBanker();
+    EXPECT_EQ(table.CountTeams(), 2);
+    EXPECT_EQ(table.GetTeamSize(1), 3);
+    EXPECT_EQ(table.GetTeamSize(8), 0);
+    EXPECT_EQ(table.FindNextChairInTeam(2, 0), -1);
+    EXPECT_EQ(table.FindNextChairOutsideTeam(2, 0), 1);
+    // 10 shared by the three opponents of the banker: the first after it takes the rest.
+    EXPECT_EQ(table.ShareAmongOpponents(1, 2, 10), 4);
+    EXPECT_EQ(table.ShareAmongOpponents(0, 2, 10), 3);
+    EXPECT_EQ(table.ShareAmongOpponents(2, 2, 10), 0);
+    EXPECT_EQ(table.CompareTeams(0, 3, 5), 0);
+    EXPECT_EQ(table.CompareTeams(0, 2, 5), 1);
+    EXPECT_EQ(table.CompareTeams(1, 1, 5), -5);
+    EXPECT_EQ(table.CompareTeams(1, 9, 5), 0);
+
+    RoundStakes stakes;
+    stakes.nLossCap = 300;
+    stakes.nFeePercent = 10;
+    table.SetStakes(stakes);
+    table.SetMultiple(10);
+    int nFee = 0;
+    EXPECT_EQ(table.CapLoss(0, -20, &nFee), -200);
+    EXPECT_EQ(nFee, 20);
+    EXPECT_EQ(table.CapLoss(0, -50, &nFee), -300);      // the loss cap
+    table.GetSeatUser(1)->nDeposit = 120;
+    EXPECT_EQ(table.CapLoss(1, -50, &nFee), -120);      // the deposit
+    EXPECT_EQ(table.CapLoss(9, -50, &nFee), 0);
 }
 
 TEST(TableRulesBase, TitlesAreCutOnCharacterBoundaries)
