@@ -120,6 +120,45 @@ TEST(FourColorDeal, ShuffledDealFollowsTheTurnOrderFromAnyBanker)
     }
 }
 
+TEST(FourColorDeal, TheSameSeedDealsTheSameDeck)
+{
+    auto deck = [](uint64_t nSeed) {
+        CSeededRandom random(nSeed);
+        CFourColorRules rules;
+        rules.SetRandom(&random);
+        SeatFour(rules);
+        EXPECT_EQ(1, StartRound(rules));
+        std::vector<int> ids;
+        for (int i = 0; i < rules.GetDeckSize(); ++i)
+            ids.push_back(rules.GetDeckRecord(i).nId);
+        return ids;
+    };
+    EXPECT_EQ(deck(11), deck(11));
+    EXPECT_NE(deck(11), deck(12));
+}
+
+TEST(FourColorDeal, ARefusedStartDealsNothingAndCountsNothing)
+{
+    CFourColorRules rules;
+    for (int c = 0; c < 3; ++c) {
+        auto* pUser = new TableUserRecord;
+        pUser->nUserId = 1000 + c;
+        rules.SeatUser(c, pUser, 0);
+    }
+    int nChair = -1;
+    EXPECT_EQ(ROUND_EMPTY_CHAIR, rules.StartRound(&nChair, RoundStartValues::NoLimits()));
+    EXPECT_EQ(3, nChair);
+    EXPECT_EQ(0, rules.GetTableRoundCount());
+    EXPECT_EQ(0, rules.GetSeatUser(0)->nRoundsPlayed);
+    EXPECT_EQ(0, rules.GetDeckSize());
+    EXPECT_EQ(0, rules.IsPlaying());
+    auto* pUser = new TableUserRecord;
+    pUser->nUserId = 1003;
+    rules.SeatUser(3, pUser, 0);
+    EXPECT_EQ(1, StartRound(rules));
+    EXPECT_EQ(1, rules.GetTableRoundCount());
+}
+
 TEST(FourColorDeal, DeckCheckRefusesAMissingOrDuplicatedCard)
 {
     CPreparedRules rules;
@@ -304,6 +343,10 @@ TEST_F(FourColorDiscardTest, DiscardsAreRefusedUnlessTheCurrentChairPlaysOnePlai
         EXPECT_EQ(STATE_MUST_DISCARD, rules.GetState());
     }
     EXPECT_EQ(0, rules.PlayCards(2, nullptr));
+    // A body cut short before its card list reads as no card at all.
+    const OperationRequest whole = Discard(2, {Card(2, 4, 0)});
+    EXPECT_EQ(1, rules.CheckDiscardRequest(OperationRequest::FromBody(&whole, sizeof whole)));
+    EXPECT_EQ(0, rules.CheckDiscardRequest(OperationRequest::FromBody(&whole, 104)));
 }
 
 TEST_F(FourColorDiscardTest, ADiscardOpensClaimsToOthersAndHandsTheTurnOn)
