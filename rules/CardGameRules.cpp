@@ -648,6 +648,8 @@ int CCardGameRules::ResolveBid(const int* pRequest, int* pOutDone)
     const int nChair = pRequest[3];
     const int bPass = pRequest[4] != 0;
     const int nValue = pRequest[5];
+    if (!IsValidChair(nChair))
+        return 0;
     if (m_nBidCount < CARD_MAX_BIDS)
     {
         BidRecord& bid = m_aBids[m_nBidCount++];

@@ -162,7 +162,7 @@ public:
     virtual int GetCardPoints(int nId);
     virtual int ClearResultKind();
     // Request words 3..5: chair, pass flag, value. *pOutDone is set to 1 when
-    // the bidding ends (the caller clears it). Returns 1.
+    // the bidding ends (the caller clears it). Returns 1, 0 for a bid from no chair.
     virtual int ResolveBid(const int* pRequest, int* pOutDone);
     virtual int StartPlayAfterBid();
     virtual int ReservedHookJ();

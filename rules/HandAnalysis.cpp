@@ -466,7 +466,8 @@ private:
             return TrySet(hand, bPairTaken, HU_MELD_TRIPLET, {}, 3);
         if (JokersLeft(hand) == 2 && !bPairTaken)
             return TrySet(hand, true, HU_MELD_PAIR, {}, 2);
-        return JokersLeft(hand) == 0;
+        // The regular shape is sets and one pair.
+        return JokersLeft(hand) == 0 && bPairTaken;
     }
 
     const HandContext& m_ctx;

@@ -501,59 +501,61 @@ void CMahjongRules::MoveToMeld(int nChair, int nTile, int nState, int bFromTally
     SetCardOwner(nTile, nChair);
 }
 
-int CMahjongRules::ApplyPeng(const OperationRequest& request)
+// Peng, chi and exposed gang: the held tiles of the request and the claimed
+// discard into a meld list. 0 for a request naming no chair.
+int CMahjongRules::TakeDiscardIntoMeld(const OperationRequest& request, int nList, int nHeld, int nHeldState,
+                                       int nClaimedState)
 {
-    const int nChair = request.nChair, nFrom = request.nOtherChair, nTile = request.nCard;
+    const int nChair = request.nChair, nFrom = request.nOtherChair;
+    if (!IsMahjongChair(nChair) || !IsMahjongChair(nFrom))
+        return 0;
     ClearRobGang();
     ClearClaimBits();
+    int tiles[4] = {-1, -1, -1, -1};
+    for (int i = 0; i < nHeld; ++i)
+    {
+        tiles[i] = request.anCards[i];
+        MoveToMeld(nChair, tiles[i], nHeldState, 1);
+    }
+    tiles[nHeld] = request.nCard;
+    MoveToMeld(nChair, request.nCard, nClaimedState, 0);
+    AddMeld(nList, nChair, tiles, nFrom);
+    TakeFromDiscards(nFrom, request.nCard);
+    return 1;
+}
+
+int CMahjongRules::ApplyPeng(const OperationRequest& request)
+{
+    if (!TakeDiscardIntoMeld(request, MELDS_PENG, 2, TILE_PENG_HELD, TILE_PENG_CLAIMED))
+        return 0;
     m_nAfterGang = 0;
-    const int tiles[4] = {request.anCards[0], request.anCards[1], nTile, -1};
-    MoveToMeld(nChair, tiles[0], TILE_PENG_HELD, 1);
-    MoveToMeld(nChair, tiles[1], TILE_PENG_HELD, 1);
-    MoveToMeld(nChair, nTile, TILE_PENG_CLAIMED, 0);
-    AddMeld(MELDS_PENG, nChair, tiles, nFrom);
-    TakeFromDiscards(nFrom, nTile);
     SetStateAfterPeng();
-    SetChairAfterPeng(nChair);
-    ++m_anPengTaken[nFrom][nChair];
+    SetChairAfterPeng(request.nChair);
+    ++m_anPengTaken[request.nOtherChair][request.nChair];
     OnPengApplied(request);
     return 0;
 }
 
 int CMahjongRules::ApplyChi(const OperationRequest& request)
 {
-    const int nChair = request.nChair, nFrom = request.nOtherChair, nTile = request.nCard;
-    ClearRobGang();
-    ClearClaimBits();
+    if (!TakeDiscardIntoMeld(request, MELDS_CHI, 2, TILE_CHI_HELD, TILE_CHI_CLAIMED))
+        return 0;
     m_nAfterGang = 0;
-    const int tiles[4] = {request.anCards[0], request.anCards[1], nTile, -1};
-    MoveToMeld(nChair, tiles[0], TILE_CHI_HELD, 1);
-    MoveToMeld(nChair, tiles[1], TILE_CHI_HELD, 1);
-    MoveToMeld(nChair, nTile, TILE_CHI_CLAIMED, 0);
-    AddMeld(MELDS_CHI, nChair, tiles, nFrom);
-    TakeFromDiscards(nFrom, nTile);
     SetStateAfterChi();
-    SetChairAfterChi(nChair);
-    ++m_anChiTaken[nFrom][nChair];
+    SetChairAfterChi(request.nChair);
+    ++m_anChiTaken[request.nOtherChair][request.nChair];
     OnChiApplied(request);
     return 0;
 }
 
 int CMahjongRules::ApplyExposedGang(const OperationRequest& request)
 {
-    const int nChair = request.nChair, nFrom = request.nOtherChair, nTile = request.nCard;
-    ClearRobGang();
-    ClearClaimBits();
+    if (!TakeDiscardIntoMeld(request, MELDS_EXPOSED_GANG, 3, TILE_GANG_HELD, TILE_GANG_CLAIMED))
+        return 0;
     ++m_nAfterGang;
-    const int tiles[4] = {request.anCards[0], request.anCards[1], request.anCards[2], nTile};
-    for (int i = 0; i < 3; ++i)
-        MoveToMeld(nChair, tiles[i], TILE_GANG_HELD, 1);
-    MoveToMeld(nChair, nTile, TILE_GANG_CLAIMED, 0);
-    AddMeld(MELDS_EXPOSED_GANG, nChair, tiles, nFrom);
-    TakeFromDiscards(nFrom, nTile);
-    SetStateAfterGang(nChair);
-    SetChairAfterGang(nChair);
-    ++m_anGangTaken[nFrom][nChair];
+    SetStateAfterGang(request.nChair);
+    SetChairAfterGang(request.nChair);
+    ++m_anGangTaken[request.nOtherChair][request.nChair];
     OnExposedGangApplied(request);
     return 0;
 }
@@ -561,6 +563,8 @@ int CMahjongRules::ApplyExposedGang(const OperationRequest& request)
 int CMahjongRules::ApplyConcealedGang(const OperationRequest& request)
 {
     const int nChair = request.nChair;
+    if (!IsMahjongChair(nChair))
+        return 0;
     ClearRobGang();
     ++m_nAfterGang;
     const int tiles[4] = {request.anCards[0], request.anCards[1], request.anCards[2], request.nCard};
@@ -576,6 +580,8 @@ int CMahjongRules::ApplyConcealedGang(const OperationRequest& request)
 int CMahjongRules::ApplyAddedGang(const OperationRequest& request)
 {
     const int nChair = request.nChair;
+    if (!IsMahjongChair(nChair))
+        return 0;
     ClearRobGang();
     ++m_nAfterGang;
     const int tiles[4] = {request.anCards[0], request.anCards[1], request.anCards[2], request.nCard};

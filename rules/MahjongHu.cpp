@@ -145,6 +145,13 @@ int CMahjongRules::ApplyFanRules(int nChair, int nTile, HuResult* pResult, int n
 
 // --- hu requests -------------------------------------------------------------------------------
 
+int CMahjongRules::WinsRegularly(int nChair, int nTile, int nKind)
+{
+    HuResult scratch;
+    ClearHuResult(&scratch);
+    return CheckRegularHu(nChair, nTile, &scratch, nKind) == CLAIM_HU;
+}
+
 int CMahjongRules::CheckHuRequest(const OperationRequest& request)
 {
     if (!AreRequestsOpen())
@@ -171,9 +178,7 @@ int CMahjongRules::CheckRobGangHu(int nChair, int nFrom, int nTile)
         GetCardOwner(nTile) != nFrom || GetCardState(nTile) != CARD_PLAYED || m_nRobTile != nTile ||
         m_nRobFromChair != nFrom || nChair == m_nRobGangChair)
         return 0;
-    HuResult scratch;
-    ClearHuResult(&scratch);
-    return CheckRegularHu(nChair, nTile, &scratch, HU_KIND_ROB) == CLAIM_HU;
+    return WinsRegularly(nChair, nTile, HU_KIND_ROB);
 }
 
 int CMahjongRules::CheckRobConcealedGangHu(int nChair, int nFrom, int nTile)
@@ -182,9 +187,7 @@ int CMahjongRules::CheckRobConcealedGangHu(int nChair, int nFrom, int nTile)
         GetCardOwner(nTile) != nFrom || GetCardState(nTile) != CARD_HELD || m_nRobTile != nTile ||
         m_nRobFromChair != nFrom || nChair == m_nRobGangChair)
         return 0;
-    HuResult scratch;
-    ClearHuResult(&scratch);
-    return CheckRegularHu(nChair, nTile, &scratch, HU_KIND_ROB) == CLAIM_HU;
+    return WinsRegularly(nChair, nTile, HU_KIND_ROB);
 }
 
 int CMahjongRules::CheckDiscardHu(int nChair, int nFrom, int nTile)
@@ -196,9 +199,7 @@ int CMahjongRules::CheckDiscardHu(int nChair, int nFrom, int nTile)
     // Only a chair that was offered hu on this discard may take it.
     if (!DiscardCommonChecks(request) || !(m_anClaimWord[nChair] & CLAIM_HU))
         return 0;
-    HuResult scratch;
-    ClearHuResult(&scratch);
-    return CheckRegularHu(nChair, nTile, &scratch, HU_KIND_DISCARD) == CLAIM_HU;
+    return WinsRegularly(nChair, nTile, HU_KIND_DISCARD);
 }
 
 int CMahjongRules::CheckSelfDrawnHu(int nChair, int nFrom, int nTile)
@@ -206,9 +207,7 @@ int CMahjongRules::CheckSelfDrawnHu(int nChair, int nFrom, int nTile)
     if (nChair != GetCurrentChair() || nChair != nFrom || !(m_nState & STATE_OWN_TURN) ||
         (m_nState & (STATE_AFTER_CHI | STATE_AFTER_PENG)) || !IsCardHeldBy(nChair, nTile))
         return 0;
-    HuResult scratch;
-    ClearHuResult(&scratch);
-    return CheckRegularHu(nChair, nTile, &scratch, HU_KIND_SELF_DRAWN) == CLAIM_HU;
+    return WinsRegularly(nChair, nTile, HU_KIND_SELF_DRAWN);
 }
 
 // --- winners --------------------------------------------------------------------------------
@@ -265,6 +264,22 @@ int KeepWinners(CMahjongRules& rules, int* pValues, int nChairs, int nSkip, int 
 
 }  // namespace
 
+// Keeps one winner unless several are allowed, then records who won on what.
+int CMahjongRules::RecordWinners(int nSkipChair, int nDiscarder, int nTile)
+{
+    const int nChairs = std::min(m_nChairCount, MAHJONG_CHAIRS);
+    const int nCount = KeepWinners(*this, m_anHuValue, nChairs, nSkipChair, (m_nOptions & 0x40000) != 0);
+    if (nCount > 0)
+    {
+        m_nWinningDiscarder = nDiscarder;
+        m_nWinnerCount = nCount;
+        m_nWinningCard = nTile;
+        m_nWinner = static_cast<int>(std::find_if(m_anHuValue, m_anHuValue + nChairs, [](int v) { return v > 0; }) -
+                                     m_anHuValue);
+    }
+    return nCount;
+}
+
 int CMahjongRules::CollectRobGangWinners(int nGangChair, int nSkipChair, int nTile)
 {
     const int nChairs = std::min(m_nChairCount, MAHJONG_CHAIRS);
@@ -273,16 +288,7 @@ int CMahjongRules::CollectRobGangWinners(int nGangChair, int nSkipChair, int nTi
         if (c != nSkipChair && c != nGangChair)
             m_anHuValue[c] = GetBestHu(c, nTile, &m_aHuResults[c], HU_KIND_ROB);
     }
-    const int nCount = KeepWinners(*this, m_anHuValue, nChairs, nSkipChair, (m_nOptions & 0x40000) != 0);
-    if (nCount > 0)
-    {
-        m_nWinningDiscarder = nGangChair;
-        m_nWinnerCount = nCount;
-        m_nWinningCard = nTile;
-        m_nWinner = static_cast<int>(std::find_if(m_anHuValue, m_anHuValue + nChairs, [](int v) { return v > 0; }) -
-                                     m_anHuValue);
-    }
-    return nCount;
+    return RecordWinners(nSkipChair, nGangChair, nTile);
 }
 
 int CMahjongRules::CollectDiscardWinners(int, int nSkipChair, int nTile)
@@ -294,16 +300,7 @@ int CMahjongRules::CollectDiscardWinners(int, int nSkipChair, int nTile)
         if (c != nSkipChair && (m_anClaimWord[c] & CLAIM_HU))
             m_anHuValue[c] = GetBestHu(c, nTile, &m_aHuResults[c], HU_KIND_DISCARD);
     }
-    const int nCount = KeepWinners(*this, m_anHuValue, nChairs, nSkipChair, (m_nOptions & 0x40000) != 0);
-    if (nCount > 0)
-    {
-        m_nWinningDiscarder = nSkipChair;
-        m_nWinnerCount = nCount;
-        m_nWinningCard = nTile;
-        m_nWinner = static_cast<int>(std::find_if(m_anHuValue, m_anHuValue + nChairs, [](int v) { return v > 0; }) -
-                                     m_anHuValue);
-    }
-    return nCount;
+    return RecordWinners(nSkipChair, nSkipChair, nTile);
 }
 
 int CMahjongRules::EvaluateSelfDrawnHu(int nChair, int, int nTile)

@@ -38,8 +38,6 @@ int PositiveMod(int a, int n) { return n > 0 ? ((a % n) + n) % n : 0; }
 
 }  // namespace
 
-// Deck index of the k-th replacement draw: pairs of tiles from the far end of
-// the wall, upper tile first.
 int GetWallEndIndex(int nStart, int nCards, int nCounter, int* pOutWrapped)
 {
     int nPosition = nStart - 2 - 2 * (nCounter / 2) + nCounter % 2;
@@ -263,7 +261,7 @@ int CMahjongRules::IsWallExhausted(int)
 
 int CMahjongRules::DrawCard(int nChair)
 {
-    if (!IsMahjongChair(nChair) || GetDeckSize() == 0)
+    if (!IsMahjongChair(nChair))
         return -1;
     m_nAfterGang = 0;
     ClearRobGang();
@@ -271,7 +269,7 @@ int CMahjongRules::DrawCard(int nChair)
     if (IsWallExhausted(nChair))
         return -1;
     // The joker indicator stays on show: the front draw steps over it.
-    if (m_nDrawPosition == m_nSpecialIndex)
+    if (m_nDrawPosition == m_nSpecialIndex && IsWallIndex(m_nDrawPosition))
     {
         m_deck[m_nDrawPosition].nState = CARD_PLAYED;
         ++m_nDealtCount;
@@ -279,8 +277,12 @@ int CMahjongRules::DrawCard(int nChair)
         if (IsWallExhausted(nChair))
             return -1;
     }
+    if (!IsWallIndex(m_nDrawPosition))
+        return -1;
     if (m_deck[m_nDrawPosition].nState != CARD_NOT_DEALT)
         m_nDrawPosition = PositiveMod(m_nDrawPosition + 1, m_nCardCount);
+    if (!IsWallIndex(m_nDrawPosition))
+        return -1;
     CardRecord& tile = m_deck[m_nDrawPosition];
     if (tile.nId < 0 || tile.nState != CARD_NOT_DEALT)
         return -1;
@@ -296,9 +298,11 @@ int CMahjongRules::DrawCard(int nChair)
 
 int CMahjongRules::DrawReplacement(int nChair)
 {
-    if (!IsMahjongChair(nChair) || GetDeckSize() == 0 || IsWallExhausted(nChair))
+    if (!IsMahjongChair(nChair) || IsWallExhausted(nChair))
         return -1;
     int nPosition = GetWallEndIndex(m_nWallStart, m_nCardCount, m_nReplacementDraws, nullptr);
+    if (!IsWallIndex(nPosition))
+        return -1;
     if (nPosition == m_nSpecialIndex)
     {
         m_deck[nPosition].nState = CARD_PLAYED;
@@ -306,8 +310,10 @@ int CMahjongRules::DrawReplacement(int nChair)
         nPosition = PositiveMod(nPosition + 1, m_nCardCount);
         ++m_nReplacementDraws;
     }
-    if (m_deck[nPosition].nState != CARD_NOT_DEALT)
+    if (IsWallIndex(nPosition) && m_deck[nPosition].nState != CARD_NOT_DEALT)
         nPosition = PositiveMod(nPosition + 1, m_nCardCount);
+    if (!IsWallIndex(nPosition))
+        return -1;
     CardRecord& tile = m_deck[nPosition];
     if (tile.nId < 0 || tile.nState != CARD_NOT_DEALT)
         return -1;
@@ -321,7 +327,7 @@ int CMahjongRules::DrawReplacement(int nChair)
 
 int CMahjongRules::SkipWallCard()
 {
-    if (GetDeckSize() == 0)
+    if (!IsWallIndex(m_nDrawPosition))
         return -1;
     m_deck[m_nDrawPosition].nState = CARD_PLAYED;
     ++m_nDealtCount;

@@ -37,6 +37,10 @@ struct TileMeldEntry
     int anZero[2];
 };
 
+// Deck index of the k-th replacement draw from the far end of a wall that
+// starts at nStart: pairs of tiles, upper tile first.
+int GetWallEndIndex(int nStart, int nCards, int nCounter, int* pOutWrapped);
+
 // Meld lists.
 enum
 {
@@ -338,12 +342,16 @@ public:
 protected:
     int IsMahjongChair(int nChair) const { return nChair >= 0 && nChair < MAHJONG_CHAIRS && nChair < m_nChairCount; }
     int ClaimWindowMs() const { return m_nClaimWait * 1000 - 1000; }
+    int IsWallIndex(int nIndex) const { return nIndex >= 0 && nIndex < static_cast<int>(m_deck.size()); }
     // The chair's tally, less one tile of the code when the tile is already held.
     void CopyTallyForHu(int nChair, int nTile, int nKind, int* pCounts);
     int DiscardCommonChecks(const OperationRequest& request);
     int IsOpenJokerRun() const;
     void AddMeld(int nList, int nChair, const int* pTiles, int nFrom);
     void TakeFromDiscards(int nFrom, int nTile);
+    int WinsRegularly(int nChair, int nTile, int nKind);
+    int RecordWinners(int nSkipChair, int nDiscarder, int nTile);
+    int TakeDiscardIntoMeld(const OperationRequest& request, int nList, int nHeld, int nHeldState, int nClaimedState);
     void MoveToMeld(int nChair, int nTile, int nState, int bFromTally);
     int OtherChairHasBits(int nChair, int nExcept, int nBits) const;
 

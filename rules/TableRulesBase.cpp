@@ -540,28 +540,23 @@ int CTableRulesBase::CountChairsOutsideTeam(int nTeam)
     return m_nChairCount - static_cast<int>(std::count(m_anTeam, m_anTeam + m_nChairCount, nTeam));
 }
 
-int CTableRulesBase::FindNextChairInTeam(int nChair, int nTeam)
+int CTableRulesBase::FindNextChairByTeam(int nChair, int nTeam, bool bInTeam)
 {
     if (!IsValidChair(nChair))
         return -1;
     for (int c = GetNextChair(nChair); c != nChair; c = GetNextChair(c))
     {
-        if (m_anTeam[c] == nTeam)
+        if ((m_anTeam[c] == nTeam) == bInTeam)
             return c;
     }
     return -1;
 }
 
+int CTableRulesBase::FindNextChairInTeam(int nChair, int nTeam) { return FindNextChairByTeam(nChair, nTeam, true); }
+
 int CTableRulesBase::FindNextChairOutsideTeam(int nChair, int nTeam)
 {
-    if (!IsValidChair(nChair))
-        return -1;
-    for (int c = GetNextChair(nChair); c != nChair; c = GetNextChair(c))
-    {
-        if (m_anTeam[c] != nTeam)
-            return c;
-    }
-    return -1;
+    return FindNextChairByTeam(nChair, nTeam, false);
 }
 
 int CTableRulesBase::AssignTeamPerChair()
@@ -958,6 +953,8 @@ int CTableRulesBase::CompareTeams(int nChair, int nOther, int nAmount)
 {
     if (nChair == nOther)
         return -nAmount;
+    if (!IsValidChair(nChair) || !IsValidChair(nOther))
+        return 0;
     return m_anTeam[nChair] != m_anTeam[nOther];
 }
 
@@ -966,7 +963,8 @@ int CTableRulesBase::GetLossAmount(int nAmount) { return -nAmount; }
 int CTableRulesBase::CapLoss(int nChair, int nAmount, int* pOutFee)
 {
     int nLoss = nAmount * m_nStakeMultiple;
-    const int nDeposit = m_apSeatUser[nChair] ? m_apSeatUser[nChair]->nDeposit : 0;
+    const TableUserRecord* pUser = GetSeatUser(nChair);
+    const int nDeposit = pUser ? pUser->nDeposit : 0;
     nLoss = std::max(nLoss, -nDeposit);
     if (m_stakes.nLossCap != 0)
         nLoss = std::max(nLoss, -m_stakes.nLossCap);

@@ -315,6 +315,7 @@ protected:
     int m_anActionCount[RULES_MAX_CHAIRS];
 
 private:
+    int FindNextChairByTeam(int nChair, int nTeam, bool bInTeam);
     int CheckRoundStart(int* pOutChair, const RoundStartValues& values, int bDeposits);
     void FillLevel1Result(unsigned char* pOut);
 
