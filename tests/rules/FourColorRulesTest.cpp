@@ -63,6 +63,15 @@ protected:
         return result;
     }
 
+    // The claimant discards the engine's choice.
+    void AutoDiscard(int nChair)
+    {
+        OperationRequest discard = OperationRequest::Empty();
+        discard.nChair = nChair;
+        ASSERT_EQ(1, rules.ChooseAutoDiscard(&discard));
+        ASSERT_EQ(1, rules.PlayCards(nChair, discard.anCardList));
+    }
+
     int Owner(int nCard) { return rules.GetCardOwner(nCard); }
     int State(int nCard) { return rules.GetCardState(nCard); }
 
@@ -543,10 +552,7 @@ TEST_F(FourColorRulesTest, AnAddedGangUsesThePengCardsWhateverTheRequestNames)
     const OperationRequest peng = Request(2, 0, m0, {m1, m2});
     ASSERT_EQ(1, rules.CheckPengRequest(peng));
     rules.ApplyPeng(peng);
-    OperationRequest discard = OperationRequest::Empty();
-    discard.nChair = 2;
-    ASSERT_EQ(1, rules.ChooseAutoDiscard(&discard));
-    ASSERT_EQ(1, rules.PlayCards(2, discard.anCardList));
+    ASSERT_NO_FATAL_FAILURE(AutoDiscard(2));
     for (int nDrawer : {1, 0, 3, 2}) {
         ASSERT_EQ(nDrawer, rules.GetCurrentChair());
         ASSERT_GE(rules.DrawCard(nDrawer), 0);
@@ -763,10 +769,7 @@ TEST_F(FourColorRulesTest, ADrawAtTheEndOfTheWallPaysGangsAndDealtFours)
     const OperationRequest gang = Request(1, 0, kPao, {Card(0, 6, 1), Card(0, 6, 2), Card(0, 6, 3)});
     ASSERT_EQ(1, rules.CheckExposedGangRequest(gang));
     rules.ApplyExposedGang(gang);
-    OperationRequest discard = OperationRequest::Empty();
-    discard.nChair = 1;
-    ASSERT_EQ(1, rules.ChooseAutoDiscard(&discard));
-    ASSERT_EQ(1, rules.PlayCards(1, discard.anCardList));
+    ASSERT_NO_FATAL_FAILURE(AutoDiscard(1));
     while (rules.DrawCard(rules.GetCurrentChair()) >= 0) {
     }
     rules.SetResultKindDraw(0);
