@@ -693,6 +693,18 @@ TEST_F(FourColorArbitrationTest, AHuByClaimIsPaidByEveryOtherChair)
     EXPECT_EQ(kWallCards, r.nWallCount);
 }
 
+TEST_F(FourColorArbitrationTest, TheWaitingFlagMarksAHandThatWinsOnSomeCard)
+{
+    rules.UpdateWaitingFlag(1);
+    rules.UpdateWaitingFlag(2);
+    EXPECT_EQ(1, rules.GetWaitingFlag(1));
+    EXPECT_EQ(0, rules.GetWaitingFlag(2));
+    rules.Reset(0);
+    EXPECT_EQ(0, rules.GetWaitingFlag(1));
+    rules.order.clear();
+    ASSERT_EQ(1, StartRound(rules));
+}
+
 TEST_F(FourColorArbitrationTest, APassedHuCannotWin)
 {
     EXPECT_EQ(0, rules.ResolveClaims(1, 0));     // the peng chair has yet to claim
