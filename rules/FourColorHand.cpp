@@ -23,7 +23,7 @@ bool AllZero(const int* pCounts)
     return true;
 }
 
-// Removes nCopies of each code, appends the meld, searches on, then undoes both.
+// Takes the meld's cards from the counts, appends it, searches on, then undoes both.
 // The work decomposition grows and shrinks in place: the same splits as copying
 // it for every branch, without the copies.
 int TryMeld(HuSearch& s, HuDecomposition& work, int nType, const int (&codes)[4])

@@ -45,7 +45,8 @@ void CFourColorRules::MakeInfoHead(InfoHead& h)
 }
 
 // Counts never exceed the 21 slots a record has, so a reader can trust them.
-void CFourColorRules::MakePlayerBlocks(PlayerBlocks& b)
+// The hand field holds the chair's held cards (none for bNoHand): their number.
+int CFourColorRules::MakePlayerBlocks(PlayerBlocks& b, int nChair, int bNoHand)
 {
     b = PlayerBlocks{};
     for (int c = 0; c < kChairCount; ++c) {
@@ -63,6 +64,7 @@ void CFourColorRules::MakePlayerBlocks(PlayerBlocks& b)
     b.nLastCard = m_nLastCard;
     b.nLastCardChair = m_nLastCardChair;
     FillMinusOne(b.anHand, kMaxHandCards);
+    return !bNoHand && IsChair(nChair) ? CollectCards(nChair, CARD_HELD, b.anHand, kMaxHandCards) : 0;
 }
 
 int CFourColorRules::FillInfoHead(unsigned char* pOut, int nSize)
@@ -75,9 +77,7 @@ int CFourColorRules::FillInfoHead(unsigned char* pOut, int nSize)
 int CFourColorRules::FillPlayerBlocks(unsigned char* pBlocks, int nSize, int nChair, int bNoHand)
 {
     PlayerBlocks blocks;
-    MakePlayerBlocks(blocks);
-    if (!bNoHand && IsChair(nChair))
-        CollectCards(nChair, CARD_HELD, blocks.anHand, kMaxHandCards);
+    MakePlayerBlocks(blocks, nChair, bNoHand);
     return WritePlayerBlocks(blocks, pBlocks, nSize > 0 ? static_cast<size_t>(nSize) : 0) ? 1 : 0;
 }
 
@@ -87,9 +87,7 @@ int CFourColorRules::FillStartInfo(unsigned char* pOut, int nSize, int nChair, i
         return 0;
     StartInfo info{};
     MakeInfoHead(info.head);
-    MakePlayerBlocks(info.blocks);
-    if (!bNoHand && IsChair(nChair))
-        CollectCards(nChair, CARD_HELD, info.blocks.anHand, kMaxHandCards);
+    MakePlayerBlocks(info.blocks, nChair, bNoHand);
     std::copy(std::begin(m_anStakeTotal), std::end(m_anStakeTotal), info.anStakeTotal);
     std::copy(std::begin(m_anSecondTotal), std::end(m_anSecondTotal), info.anSecondTotal);
     std::copy(std::begin(m_anThirdTotal), std::end(m_anThirdTotal), info.anThirdTotal);
@@ -103,10 +101,7 @@ int CFourColorRules::FillSnapshot(unsigned char* pOut, int nSize, int nChair, in
         return 0;
     GameSnapshot snap{};
     MakeInfoHead(snap.head);
-    MakePlayerBlocks(snap.blocks);
-    int nWritten = 0;
-    if (!bNoCards && IsChair(nChair))
-        nWritten = CollectCards(nChair, CARD_HELD, snap.blocks.anHand, kMaxHandCards);
+    const int nWritten = MakePlayerBlocks(snap.blocks, nChair, bNoCards);
     std::memset(pOut, 0, static_cast<size_t>(nSize));
     WriteGameSnapshot(snap, pOut, static_cast<size_t>(nSize));
     return bNoCards ? bNoCards : nWritten;

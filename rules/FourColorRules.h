@@ -176,7 +176,7 @@ protected:
     int IsOutranked(const OperationRequest& request, int nBits);
     int HoldsRequestCards(int nChair, const int* pCards, int nCount);
     void MakeInfoHead(InfoHead& head);
-    void MakePlayerBlocks(PlayerBlocks& blocks);
+    int MakePlayerBlocks(PlayerBlocks& blocks, int nChair, int bNoHand);
     int CollectCards(int nOwner, int nState, int* pOut, int nMax) const;
 
     HuDecomposition m_aDecompositions[kChairCount];

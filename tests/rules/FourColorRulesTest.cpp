@@ -63,6 +63,15 @@ protected:
         return result;
     }
 
+    // The claimant discards the engine's choice.
+    void AutoDiscard(int nChair)
+    {
+        OperationRequest discard = OperationRequest::Empty();
+        discard.nChair = nChair;
+        ASSERT_EQ(1, rules.ChooseAutoDiscard(&discard));
+        ASSERT_EQ(1, rules.PlayCards(nChair, discard.anCardList));
+    }
+
     int Owner(int nCard) { return rules.GetCardOwner(nCard); }
     int State(int nCard) { return rules.GetCardState(nCard); }
 
@@ -118,6 +127,45 @@ TEST(FourColorDeal, ShuffledDealFollowsTheTurnOrderFromAnyBanker)
         EXPECT_EQ(rules.GetBanker(), rules.GetDeckRecord(80).nOwner);
         EXPECT_EQ("", CheckCards(rules));
     }
+}
+
+TEST(FourColorDeal, TheSameSeedDealsTheSameDeck)
+{
+    auto deck = [](uint64_t nSeed) {
+        CSeededRandom random(nSeed);
+        CFourColorRules rules;
+        rules.SetRandom(&random);
+        SeatFour(rules);
+        EXPECT_EQ(1, StartRound(rules));
+        std::vector<int> ids;
+        for (int i = 0; i < rules.GetDeckSize(); ++i)
+            ids.push_back(rules.GetDeckRecord(i).nId);
+        return ids;
+    };
+    EXPECT_EQ(deck(11), deck(11));
+    EXPECT_NE(deck(11), deck(12));
+}
+
+TEST(FourColorDeal, ARefusedStartDealsNothingAndCountsNothing)
+{
+    CFourColorRules rules;
+    for (int c = 0; c < 3; ++c) {
+        auto* pUser = new TableUserRecord;
+        pUser->nUserId = 1000 + c;
+        rules.SeatUser(c, pUser, 0);
+    }
+    int nChair = -1;
+    EXPECT_EQ(ROUND_EMPTY_CHAIR, rules.StartRound(&nChair, RoundStartValues::NoLimits()));
+    EXPECT_EQ(3, nChair);
+    EXPECT_EQ(0, rules.GetTableRoundCount());
+    EXPECT_EQ(0, rules.GetSeatUser(0)->nRoundsPlayed);
+    EXPECT_EQ(0, rules.GetDeckSize());
+    EXPECT_EQ(0, rules.IsPlaying());
+    auto* pUser = new TableUserRecord;
+    pUser->nUserId = 1003;
+    rules.SeatUser(3, pUser, 0);
+    EXPECT_EQ(1, StartRound(rules));
+    EXPECT_EQ(1, rules.GetTableRoundCount());
 }
 
 TEST(FourColorDeal, DeckCheckRefusesAMissingOrDuplicatedCard)
@@ -304,6 +352,10 @@ TEST_F(FourColorDiscardTest, DiscardsAreRefusedUnlessTheCurrentChairPlaysOnePlai
         EXPECT_EQ(STATE_MUST_DISCARD, rules.GetState());
     }
     EXPECT_EQ(0, rules.PlayCards(2, nullptr));
+    // A body cut short before its card list reads as no card at all.
+    const OperationRequest whole = Discard(2, {Card(2, 4, 0)});
+    EXPECT_EQ(1, rules.CheckDiscardRequest(OperationRequest::FromBody(&whole, sizeof whole)));
+    EXPECT_EQ(0, rules.CheckDiscardRequest(OperationRequest::FromBody(&whole, 104)));
 }
 
 TEST_F(FourColorDiscardTest, ADiscardOpensClaimsToOthersAndHandsTheTurnOn)
@@ -500,10 +552,7 @@ TEST_F(FourColorRulesTest, AnAddedGangUsesThePengCardsWhateverTheRequestNames)
     const OperationRequest peng = Request(2, 0, m0, {m1, m2});
     ASSERT_EQ(1, rules.CheckPengRequest(peng));
     rules.ApplyPeng(peng);
-    OperationRequest discard = OperationRequest::Empty();
-    discard.nChair = 2;
-    ASSERT_EQ(1, rules.ChooseAutoDiscard(&discard));
-    ASSERT_EQ(1, rules.PlayCards(2, discard.anCardList));
+    ASSERT_NO_FATAL_FAILURE(AutoDiscard(2));
     for (int nDrawer : {1, 0, 3, 2}) {
         ASSERT_EQ(nDrawer, rules.GetCurrentChair());
         ASSERT_GE(rules.DrawCard(nDrawer), 0);
@@ -644,6 +693,18 @@ TEST_F(FourColorArbitrationTest, AHuByClaimIsPaidByEveryOtherChair)
     EXPECT_EQ(kWallCards, r.nWallCount);
 }
 
+TEST_F(FourColorArbitrationTest, TheWaitingFlagMarksAHandThatWinsOnSomeCard)
+{
+    rules.UpdateWaitingFlag(1);
+    rules.UpdateWaitingFlag(2);
+    EXPECT_EQ(1, rules.GetWaitingFlag(1));
+    EXPECT_EQ(0, rules.GetWaitingFlag(2));
+    rules.Reset(0);
+    EXPECT_EQ(0, rules.GetWaitingFlag(1));
+    rules.order.clear();
+    ASSERT_EQ(1, StartRound(rules));
+}
+
 TEST_F(FourColorArbitrationTest, APassedHuCannotWin)
 {
     EXPECT_EQ(0, rules.ResolveClaims(1, 0));     // the peng chair has yet to claim
@@ -720,10 +781,7 @@ TEST_F(FourColorRulesTest, ADrawAtTheEndOfTheWallPaysGangsAndDealtFours)
     const OperationRequest gang = Request(1, 0, kPao, {Card(0, 6, 1), Card(0, 6, 2), Card(0, 6, 3)});
     ASSERT_EQ(1, rules.CheckExposedGangRequest(gang));
     rules.ApplyExposedGang(gang);
-    OperationRequest discard = OperationRequest::Empty();
-    discard.nChair = 1;
-    ASSERT_EQ(1, rules.ChooseAutoDiscard(&discard));
-    ASSERT_EQ(1, rules.PlayCards(1, discard.anCardList));
+    ASSERT_NO_FATAL_FAILURE(AutoDiscard(1));
     while (rules.DrawCard(rules.GetCurrentChair()) >= 0) {
     }
     rules.SetResultKindDraw(0);
