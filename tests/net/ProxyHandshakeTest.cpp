@@ -1,6 +1,6 @@
 #include "net/ProxyHandshake.h"
 
-#include "tests/net/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -243,7 +243,7 @@ TEST(ProxyHandshakeTest, SettingsTheProxyCannotCarryAreRefusedBeforeSending)
 
 TEST(ProxyHandshakeTest, FailuresAreLoggedWithoutCredentials)
 {
-    CLogCapture log;
+    CLogCapture log("ProxyHandshakeTest");
     const uint8_t rejected[] = {5, 2, 1, 1};
     CProxyHandshake socks;
     socks.Start(Proxy(PROXY_SOCKS5, "someone", "s3cretPW"), ByAddress());

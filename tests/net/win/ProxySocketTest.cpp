@@ -1,6 +1,6 @@
 #include "net/win/ProxySocket.h"
 
-#include "tests/net/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/net/win/ProxyPeer.h"
 
 #include <gtest/gtest.h>
@@ -144,7 +144,7 @@ TEST_F(ProxySocketTest, RefusalsEndTheWaitAtOnceWithTheirError)
          PROXY_ERR_REFUSED},
         {"HTTP answer too long", PROXY_HTTP, nullptr, {{1, kLongAnswer}}, PROXY_ERR_REFUSED},
     };
-    CLogCapture log;
+    CLogCapture log("ProxySocketTest");
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.name);
         CProxyPeer peer(row.script, true);
@@ -185,7 +185,7 @@ TEST_F(ProxySocketTest, ProxyThatRefusesTheConnectionFailsAtOnce)
 // A timer keeps messages coming: the one deadline still holds.
 TEST_F(ProxySocketTest, SilentProxyTimesOutWithTheSocketClosed)
 {
-    CLogCapture log;
+    CLogCapture log("ProxySocketTest");
     CProxyPeer peer({}, false);
     const UINT_PTR timer = SetTimer(nullptr, 0, 10, nullptr);
     CProxyConnector connector;

@@ -1,6 +1,7 @@
 #pragma once
 // Captures the support log of a test in a file of its own: the log runs under
-// a fixed base name and a fixed date while the capture lives, and Text()
+// the given base name (one per test program: programs run side by side in
+// the same folder) and a fixed date while the capture lives, and Text()
 // returns everything logged since it began.
 
 #include "support/Log.h"
@@ -13,17 +14,19 @@
 
 class CLogCapture {
 public:
-    CLogCapture()
+    explicit CLogCapture(const char* pszBase) : m_file(std::string(pszBase) + "20120307.log")
     {
         LogFileSetClock(FixedClock);
-        std::remove(kFile);
-        ZkmLogInit("NetTestLog", 0);
+        std::remove(m_file.c_str());
+        ZkmLogInit(pszBase, 0);
     }
+    // Leaves the log as one never started: default base name, stopped.
     ~CLogCapture()
     {
+        ZkmLogInit("ZKMLog", 0);
         ZkmLogTerm();
         LogFileSetClock(nullptr);
-        std::remove(kFile);
+        std::remove(m_file.c_str());
     }
     CLogCapture(const CLogCapture&) = delete;
     CLogCapture& operator=(const CLogCapture&) = delete;
@@ -31,11 +34,11 @@ public:
     // The tests run in the program's folder, where the log files go.
     std::string Text() const
     {
-        std::ifstream in(kFile, std::ios::binary);
+        std::ifstream in(m_file, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
 private:
-    static constexpr const char* kFile = "NetTestLog20120307.log";
+    std::string m_file;
     static void FixedClock(LogTime* pTime) { *pTime = {2012, 3, 7, 9, 5, 31}; }
 };
