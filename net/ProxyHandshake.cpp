@@ -56,11 +56,6 @@ int CProxyHandshake::Start(const ProxyConfig& config, const ProxyTarget& target)
 {
     m_config = config;
     m_target = target;
-    m_nStatus = PROXY_STEP_WAIT;
-    m_nError = PROXY_ERR_NONE;
-    m_output.RemoveAll();
-    m_strHttpReply.Empty();
-    m_step = STEP_IDLE;
     const bool sendsName = !AddressKnown() || (m_config.nType == PROXY_HTTP && !m_target.strName.IsEmpty());
     if (sendsName && !IsSendableName(m_target.strName))
         return StartFailed(PROXY_ERR_REFUSED, "destination name the proxy cannot be given");

@@ -61,8 +61,8 @@ struct ProxyTarget {
 
 class CProxyHandshake {
 public:
-    // Builds the first message; 0 with the last error set when the settings or
-    // the destination cannot be sent to this kind of proxy.
+    // Builds the first message (once per object); 0 with the last error set
+    // when the settings or the destination cannot be sent to this kind of proxy.
     int Start(const ProxyConfig& config, const ProxyTarget& target);
     // Takes min(n, GetWanted()) bytes of the proxy's answer and returns a
     // ProxyStatus; the next message to send, if any, is then in GetOutput().

@@ -133,6 +133,7 @@ TEST_F(ProxySocketTest, RefusalsEndTheWaitAtOnceWithTheirError)
     const Bytes kLongAnswer = "HTTP/1.1 200 OK\r\nX-Pad: " + Bytes(PROXY_HTTP_REPLY_MAX, 'a') + "\r\n\r\n";
     const Row kRows[] = {
         {"SOCKS4 rejected", PROXY_SOCKS4, nullptr, {{9, B({0, 91, 0, 0, 0, 0, 0, 0})}}, PROXY_ERR_REFUSED},
+        {"SOCKS4A rejected", PROXY_SOCKS4A, nullptr, {{9, B({0, 92, 0, 0, 0, 0, 0, 0})}}, PROXY_ERR_REFUSED},
         {"SOCKS4 answer cut short", PROXY_SOCKS4, nullptr, {{9, B({0, 90, 0})}}, PROXY_ERR_REFUSED},
         {"SOCKS5 no method", PROXY_SOCKS5, nullptr, {{3, B({5, 255})}}, PROXY_ERR_NO_METHOD},
         {"SOCKS5 login demanded", PROXY_SOCKS5, nullptr, {{3, B({5, 2})}}, PROXY_ERR_NEED_LOGIN},
@@ -186,15 +187,18 @@ TEST_F(ProxySocketTest, ProxyThatRefusesTheConnectionFailsAtOnce)
 TEST_F(ProxySocketTest, SilentProxyTimesOutWithTheSocketClosed)
 {
     CLogCapture log("ProxySocketTest");
-    CProxyPeer peer({}, false);
     const UINT_PTR timer = SetTimer(nullptr, 0, 10, nullptr);
-    CProxyConnector connector;
-    EXPECT_FALSE(connector.ConnectWithTimeoutMs("10.1.2.3", kPort, PROXY_HTTP, "127.0.0.1", peer.Port(), nullptr,
-                                                nullptr, 300));
+    for (int type : {PROXY_SOCKS4, PROXY_SOCKS4A, PROXY_SOCKS5, PROXY_HTTP}) {
+        SCOPED_TRACE(type);
+        CProxyPeer peer({}, false);
+        CProxyConnector connector;
+        EXPECT_FALSE(connector.ConnectWithTimeoutMs("10.1.2.3", kPort, type, "127.0.0.1", peer.Port(), nullptr,
+                                                    nullptr, 150));
+        EXPECT_EQ(INVALID_SOCKET, connector.GetSocket());
+        EXPECT_FALSE(peer.Finish().empty()) << "the peer saw the request, then the close";
+    }
     KillTimer(nullptr, timer);
-    EXPECT_EQ(INVALID_SOCKET, connector.GetSocket());
-    EXPECT_NE(std::string::npos, log.Text().find("not ready within 300 ms"));
-    EXPECT_EQ(0u, peer.Finish().find("CONNECT 10.1.2.3:21407"));  // the peer saw the request, then the close
+    EXPECT_NE(std::string::npos, log.Text().find("not ready within 150 ms"));
 }
 
 TEST_F(ProxySocketTest, QuitMessageEndsTheWaitAndStaysForTheCallersLoop)
