@@ -1,5 +1,6 @@
 #include "net/ProxyHandshake.h"
 
+#include "tests/net/NetTestUtil.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -9,20 +10,14 @@
 
 namespace {
 
-using Bytes = std::string;
+using Wire = std::string;
 
-Bytes B(std::initializer_list<int> bytes)
-{
-    Bytes out;
-    for (int b : bytes)
-        out += static_cast<char>(b);
-    return out;
-}
+const auto B = ByteString;
 
-Bytes Output(const CProxyHandshake& handshake)
+Wire Output(const CProxyHandshake& handshake)
 {
     const CByteArray& out = handshake.GetOutput();
-    return Bytes(reinterpret_cast<const char*>(out.GetData()), static_cast<size_t>(out.GetSize()));
+    return Wire(reinterpret_cast<const char*>(out.GetData()), static_cast<size_t>(out.GetSize()));
 }
 
 ProxyConfig Proxy(int nType, const char* pszUser = nullptr, const char* pszPassword = "")
@@ -61,8 +56,8 @@ ProxyTarget ByName(const char* pszName = "game.test")
 
 // One message the client must send and the proxy's whole answer to it.
 struct Exchange {
-    Bytes sent;
-    Bytes reply;
+    Wire sent;
+    Wire reply;
 };
 
 struct Conversation {
@@ -72,7 +67,7 @@ struct Conversation {
     std::vector<Exchange> exchanges;
 };
 
-const Bytes kTunnel = "TUNNEL";
+const Wire kTunnel = "TUNNEL";
 
 // Plays the conversation feeding at most nPiece bytes at a time, the last
 // answer followed by tunnel bytes; checks every message sent and that the
@@ -86,7 +81,7 @@ void Play(const Conversation& c, int nPiece)
     for (size_t i = 0; i < c.exchanges.size(); ++i) {
         ASSERT_EQ(PROXY_STEP_WAIT, status);
         EXPECT_EQ(c.exchanges[i].sent, Output(handshake)) << "message " << i;
-        Bytes reply = c.exchanges[i].reply + (i + 1 == c.exchanges.size() ? kTunnel : Bytes());
+        Wire reply = c.exchanges[i].reply + (i + 1 == c.exchanges.size() ? kTunnel : Wire());
         size_t pos = 0;
         bool sentNext = false;
         while (status == PROXY_STEP_WAIT && handshake.GetWanted() > 0 && !sentNext && pos < reply.size()) {
@@ -102,8 +97,8 @@ void Play(const Conversation& c, int nPiece)
     EXPECT_EQ(PROXY_ERR_NONE, handshake.GetError());
 }
 
-const Bytes kSocks4Granted = B({0, 90, 0, 0, 0, 0, 0, 0});
-const Bytes kSocks5Ipv4Reply = B({5, 0, 0, 1, 10, 9, 9, 9, 0x04, 0x38});
+const Wire kSocks4Granted = B({0, 90, 0, 0, 0, 0, 0, 0});
+const Wire kSocks5Ipv4Reply = B({5, 0, 0, 1, 10, 9, 9, 9, 0x04, 0x38});
 
 } // namespace
 
@@ -124,7 +119,7 @@ TEST(ProxyHandshakeTest, ConversationsByteForByte)
           {B({5, 1, 0, 3, 9}) + "game.test" + B({0x53, 0x9F}), B({5, 0, 0, 3, 9}) + "relay.net" + B({0, 80})}}},
         {"SOCKS5 reply with an IPv6 address", Proxy(PROXY_SOCKS5), ByAddress(),
          {{B({5, 1, 0}), B({5, 0})},
-          {B({5, 1, 0, 1, 10, 1, 2, 3, 0x53, 0x9F}), B({5, 0, 0, 4}) + Bytes(16, '\x7f') + B({0, 80})}}},
+          {B({5, 1, 0, 1, 10, 1, 2, 3, 0x53, 0x9F}), B({5, 0, 0, 4}) + Wire(16, '\x7f') + B({0, 80})}}},
         {"HTTP without login", Proxy(PROXY_HTTP), ByName(),
          {{"CONNECT game.test:21407 HTTP/1.1\r\nHost: game.test:21407\r\n\r\n",
            "HTTP/1.0 200 Connection established\r\n\r\n"}}},
@@ -154,12 +149,12 @@ TEST(ProxyHandshakeTest, RefusedAnswers)
     struct Row {
         const char* name;
         ProxyConfig config;
-        Bytes answers;        // all answers of the proxy, back to back
+        Wire answers;        // all answers of the proxy, back to back
         int error;
         size_t failsAfter;    // bytes taken when the failure is known
     };
-    const Bytes k407 = "HTTP/1.1 407 Proxy Authentication Required\r\n";
-    const Bytes kLongHeader = "HTTP/1.1 200 OK\r\nX-Pad: " + Bytes(PROXY_HTTP_REPLY_MAX, 'a') + "\r\n\r\n";
+    const Wire k407 = "HTTP/1.1 407 Proxy Authentication Required\r\n";
+    const Wire kLongHeader = "HTTP/1.1 200 OK\r\nX-Pad: " + Wire(PROXY_HTTP_REPLY_MAX, 'a') + "\r\n\r\n";
     const Row kRows[] = {
         {"SOCKS4 rejected", Proxy(PROXY_SOCKS4), B({0, 91, 0, 0, 0, 0, 0, 0}), PROXY_ERR_REFUSED, 8},
         {"SOCKS4 reply version", Proxy(PROXY_SOCKS4), B({4, 90, 0, 0, 0, 0, 0, 0}), PROXY_ERR_REFUSED, 8},
@@ -213,7 +208,7 @@ TEST(ProxyHandshakeTest, ShortAnswerAndEarlyDataFail)
 
 TEST(ProxyHandshakeTest, SettingsTheProxyCannotCarryAreRefusedBeforeSending)
 {
-    const Bytes kLong(PROXY_NAME_MAX + 1, 'n');
+    const Wire kLong(PROXY_NAME_MAX + 1, 'n');
     struct Row {
         const char* name;
         ProxyConfig config;
@@ -238,7 +233,7 @@ TEST(ProxyHandshakeTest, SettingsTheProxyCannotCarryAreRefusedBeforeSending)
         EXPECT_EQ(0, handshake.GetOutput().GetSize());
     }
     CProxyHandshake longest;
-    EXPECT_EQ(1, longest.Start(Proxy(PROXY_SOCKS5), ByName(Bytes(PROXY_NAME_MAX, 'n').c_str())));
+    EXPECT_EQ(1, longest.Start(Proxy(PROXY_SOCKS5), ByName(Wire(PROXY_NAME_MAX, 'n').c_str())));
 }
 
 TEST(ProxyHandshakeTest, FailuresAreLoggedWithoutCredentials)
@@ -249,7 +244,7 @@ TEST(ProxyHandshakeTest, FailuresAreLoggedWithoutCredentials)
     socks.Start(Proxy(PROXY_SOCKS5, "someone", "s3cretPW"), ByAddress());
     for (const uint8_t& b : rejected)
         socks.Feed(&b, 1);
-    const Bytes k407 = "HTTP/1.1 407 No\r\n";
+    const Wire k407 = "HTTP/1.1 407 No\r\n";
     CProxyHandshake http;
     http.Start(Proxy(PROXY_HTTP, "someone", "s3cretPW"), ByAddress());
     for (char ch : k407)

@@ -1,8 +1,8 @@
 #include "tests/net/win/ProxyPeer.h"
 
-namespace {
+#include "tests/net/win/LoopbackListener.h"
 
-const DWORD kPeerWaitMs = 5000;
+namespace {
 
 bool ReadExactly(SOCKET s, size_t n, std::string& out)
 {
@@ -20,16 +20,8 @@ bool ReadExactly(SOCKET s, size_t n, std::string& out)
 } // namespace
 
 CProxyPeer::CProxyPeer(std::vector<ProxyScriptStep> script, bool bCloseAtEnd)
-    : m_script(std::move(script)), m_bCloseAtEnd(bCloseAtEnd), m_listener(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP))
+    : m_script(std::move(script)), m_bCloseAtEnd(bCloseAtEnd), m_listener(ListenOnLoopback(&m_nPort))
 {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int size = sizeof address;
-    if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        listen(m_listener, 1) == 0 &&
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        m_nPort = ntohs(address.sin_port);
     m_thread = std::thread(&CProxyPeer::Run, this);
 }
 
@@ -48,17 +40,9 @@ std::string CProxyPeer::Finish()
 
 void CProxyPeer::Run()
 {
-    fd_set readable;
-    FD_ZERO(&readable);
-    FD_SET(m_listener, &readable);
-    timeval limit = {static_cast<long>(kPeerWaitMs / 1000), 0};
-    if (select(0, &readable, nullptr, nullptr, &limit) != 1)
-        return;
-    const SOCKET s = accept(m_listener, nullptr, nullptr);
+    const SOCKET s = AcceptWithin(m_listener);
     if (s == INVALID_SOCKET)
         return;
-    const DWORD ms = kPeerWaitMs;
-    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms);
     bool ok = true;
     for (const ProxyScriptStep& step : m_script) {
         ok = ReadExactly(s, step.nRead, m_received);

@@ -34,8 +34,8 @@ private:
 
     std::vector<ProxyScriptStep> m_script;
     bool m_bCloseAtEnd;
-    SOCKET m_listener;
     int m_nPort = 0;
+    SOCKET m_listener;
     std::string m_received;
     std::thread m_thread;
 };

@@ -1,6 +1,8 @@
 #include "net/win/ProxySocket.h"
 
+#include "tests/net/NetTestUtil.h"
 #include "tests/support/LogCapture.h"
+#include "tests/net/win/LoopbackListener.h"
 #include "tests/net/win/ProxyPeer.h"
 
 #include <gtest/gtest.h>
@@ -10,20 +12,14 @@
 
 namespace {
 
-using Bytes = std::string;
+using Wire = std::string;
 
-Bytes B(std::initializer_list<int> bytes)
-{
-    Bytes out;
-    for (int b : bytes)
-        out += static_cast<char>(b);
-    return out;
-}
+const auto B = ByteString;
 
 const int kPort = 21407;  // 0x539F on the wire
 const char kUnresolvable[] = "no-such-host.invalid";  // 20 bytes
 const DWORD kLongWaitMs = 30000;  // never reached by a test that passes
-const Bytes kTunnel = "TUNNEL";
+const Wire kTunnel = "TUNNEL";
 
 class ProxySocketTest : public ::testing::Test {
 protected:
@@ -54,9 +50,9 @@ protected:
 
 // What the owner finds in the socket it takes over: the bytes the proxy sent
 // behind its last answer.
-Bytes ReadTunnel(SOCKET s, size_t n)
+Wire ReadTunnel(SOCKET s, size_t n)
 {
-    Bytes out;
+    Wire out;
     while (out.size() < n) {
         fd_set readable;
         FD_ZERO(&readable);
@@ -84,9 +80,9 @@ TEST_F(ProxySocketTest, TunnelStandsThroughEachProxyKind)
         const char* password;
         const char* host;
         std::vector<ProxyScriptStep> script;  // the last reply is followed by the tunnel's first bytes
-        Bytes handshake;                      // what the proxy must have read
+        Wire handshake;                      // what the proxy must have read
     };
-    const Bytes kHttpRequest = "CONNECT 10.1.2.3:21407 HTTP/1.1\r\nHost: 10.1.2.3:21407\r\n"
+    const Wire kHttpRequest = "CONNECT 10.1.2.3:21407 HTTP/1.1\r\nHost: 10.1.2.3:21407\r\n"
                                "Authorization: Basic dTpwdw==\r\nProxy-Authorization: Basic dTpwdw==\r\n\r\n";
     const Row kRows[] = {
         {"SOCKS4", PROXY_SOCKS4, nullptr, nullptr, "10.1.2.3",
@@ -130,7 +126,7 @@ TEST_F(ProxySocketTest, RefusalsEndTheWaitAtOnceWithTheirError)
         std::vector<ProxyScriptStep> script;  // the peer closes after it
         int error;
     };
-    const Bytes kLongAnswer = "HTTP/1.1 200 OK\r\nX-Pad: " + Bytes(PROXY_HTTP_REPLY_MAX, 'a') + "\r\n\r\n";
+    const Wire kLongAnswer = "HTTP/1.1 200 OK\r\nX-Pad: " + Wire(PROXY_HTTP_REPLY_MAX, 'a') + "\r\n\r\n";
     const Row kRows[] = {
         {"SOCKS4 rejected", PROXY_SOCKS4, nullptr, {{9, B({0, 91, 0, 0, 0, 0, 0, 0})}}, PROXY_ERR_REFUSED},
         {"SOCKS4A rejected", PROXY_SOCKS4A, nullptr, {{9, B({0, 92, 0, 0, 0, 0, 0, 0})}}, PROXY_ERR_REFUSED},
@@ -166,18 +162,13 @@ TEST_F(ProxySocketTest, RefusalsEndTheWaitAtOnceWithTheirError)
 
 TEST_F(ProxySocketTest, ProxyThatRefusesTheConnectionFailsAtOnce)
 {
-    const SOCKET probe = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int size = sizeof address;
-    ASSERT_EQ(0, bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address));
-    ASSERT_EQ(0, getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size));
-    closesocket(probe);  // nobody listens on that port now
+    int nPort = 0;
+    closesocket(ListenOnLoopback(&nPort));  // nobody listens on that port now
+    ASSERT_NE(0, nPort);
 
     CProxyConnector connector;
     const DWORD dwStart = GetTickCount();
-    EXPECT_FALSE(connector.ConnectWithTimeoutMs("10.1.2.3", kPort, PROXY_SOCKS5, "127.0.0.1", ntohs(address.sin_port),
+    EXPECT_FALSE(connector.ConnectWithTimeoutMs("10.1.2.3", kPort, PROXY_SOCKS5, "127.0.0.1", nPort,
                                                 nullptr, nullptr, kLongWaitMs));
     EXPECT_LT(GetTickCount() - dwStart, kLongWaitMs / 2);
     EXPECT_EQ(INVALID_SOCKET, connector.GetSocket());
