@@ -169,7 +169,6 @@ int CProxyHandshake::OnReplyComplete()
     default:  // STEP_SOCKS5_REPLY, whole
         break;
     }
-    m_step = STEP_IDLE;
     m_nStatus = PROXY_STEP_DONE;
     return m_nStatus;
 }
@@ -214,7 +213,6 @@ int CProxyHandshake::OnHttpByte()
     }
     if (length < 4 || reply.Right(4) != "\r\n\r\n")
         return PROXY_STEP_WAIT;
-    m_step = STEP_IDLE;
     m_nStatus = PROXY_STEP_DONE;
     return m_nStatus;
 }
