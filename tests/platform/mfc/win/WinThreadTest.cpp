@@ -1,0 +1,101 @@
+// A second user-interface thread owns a window, handles thread messages
+// through its message map and quits cleanly when its main window goes.
+#include "platform/mfc/win/MessageMap.h"
+#include "platform/mfc/win/WinApp.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+const UINT WM_THREAD_CLOSE = WM_APP + 10;
+const UINT WM_WINDOW_PING = WM_APP + 11;
+const int kExitCode = 7;
+
+std::atomic<bool> g_exitInstanceRan{false};
+std::atomic<bool> g_threadDeleted{false};
+
+class CPingWnd : public CWnd {
+protected:
+    LRESULT OnPing(WPARAM wParam, LPARAM)
+    {
+        return static_cast<LRESULT>(::GetCurrentThreadId() + wParam);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CPingWnd, CWnd)
+    ON_MESSAGE(WM_WINDOW_PING, OnPing)
+END_MESSAGE_MAP()
+
+class CUiThread : public CWinThread {
+    DECLARE_DYNCREATE(CUiThread)
+public:
+    ~CUiThread() override { g_threadDeleted = true; }
+    BOOL InitInstance() override
+    {
+        auto* pWnd = new CPingWnd;
+        if (!pWnd->CreateEx(0, nullptr, "owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr)) {
+            delete pWnd;
+            return FALSE;
+        }
+        m_pMainWnd = pWnd;
+        m_pOwnedWnd = pWnd;
+        return TRUE;
+    }
+    int ExitInstance() override
+    {
+        delete m_pOwnedWnd;
+        g_exitInstanceRan = true;
+        return kExitCode;
+    }
+    CWnd* m_pOwnedWnd = nullptr;
+
+protected:
+    void OnThreadClose(WPARAM, LPARAM) { m_pMainWnd->DestroyWindow(); }
+    DECLARE_MESSAGE_MAP()
+};
+
+IMPLEMENT_DYNCREATE(CUiThread, CWinThread)
+
+BEGIN_MESSAGE_MAP(CUiThread, CWinThread)
+    ON_THREAD_MESSAGE(WM_THREAD_CLOSE, OnThreadClose)
+END_MESSAGE_MAP()
+
+TEST(WinThreadTest, SecondUiThreadOwnsItsWindowAndQuitsWhenItGoes)
+{
+    auto* pThread = static_cast<CUiThread*>(AfxBeginThread(RUNTIME_CLASS(CUiThread)));
+    ASSERT_NE(pThread, nullptr);
+    // The object deletes itself at the end; keep a handle of our own to wait on.
+    HANDLE hThread = nullptr;
+    ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), pThread->m_hThread,
+                                  ::GetCurrentProcess(), &hThread,
+                                  SYNCHRONIZE | THREAD_QUERY_INFORMATION, FALSE, 0));
+    const DWORD threadId = pThread->m_nThreadID;
+
+    // InitInstance runs on the new thread; wait until its window exists.
+    HWND hWnd = nullptr;
+    for (int i = 0; i < 200 && !hWnd; ++i) {
+        ::Sleep(10);
+        ::EnumThreadWindows(threadId, [](HWND h, LPARAM out) {
+            *reinterpret_cast<HWND*>(out) = h;
+            return FALSE;
+        }, reinterpret_cast<LPARAM>(&hWnd));
+    }
+    ASSERT_NE(hWnd, nullptr);
+    EXPECT_EQ(::GetWindowThreadProcessId(hWnd, nullptr), threadId);
+    EXPECT_EQ(::SendMessageW(hWnd, WM_WINDOW_PING, 5, 0), static_cast<LRESULT>(threadId + 5));
+
+    ASSERT_TRUE(pThread->PostThreadMessage(WM_THREAD_CLOSE, 0, 0));
+    ASSERT_EQ(::WaitForSingleObject(hThread, 5000), WAIT_OBJECT_0);
+    DWORD exitCode = 0;
+    ASSERT_TRUE(::GetExitCodeThread(hThread, &exitCode));
+    ::CloseHandle(hThread);
+    EXPECT_EQ(exitCode, static_cast<DWORD>(kExitCode));
+    EXPECT_TRUE(g_exitInstanceRan);
+    EXPECT_TRUE(g_threadDeleted);
+    EXPECT_FALSE(::IsWindow(hWnd));
+}
+
+}  // namespace
