@@ -263,7 +263,8 @@ void CFrameWnd::RecalcLayout(BOOL)
     for (HWND hChild = ::GetTopWindow(m_hWnd); hChild;
          hChild = ::GetNextWindow(hChild, GW_HWNDNEXT)) {
         auto* pBar = dynamic_cast<CControlBar*>(FromHandlePermanent(hChild));
-        if (!pBar || !::IsWindowVisible(hChild))
+        // The bar's own visible style: the frame itself may still be hidden.
+        if (!pBar || !(pBar->GetStyle() & WS_VISIBLE))
             continue;
         const int height = pBar->CalcFixedLayout(TRUE, TRUE).cy;
         if (pBar->m_dwStyle & CBRS_ALIGN_BOTTOM) {

@@ -120,15 +120,7 @@ BOOL CWinThread::PreTranslateMessage(MSG* pMsg)
         LRESULT result = 0;
         return OnWndMsg(pMsg->message, pMsg->wParam, pMsg->lParam, &result);
     }
-    HWND hStop = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
-    for (HWND hWnd = pMsg->hwnd; hWnd; hWnd = ::GetParent(hWnd)) {
-        CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
-        if (pWnd && pWnd->PreTranslateMessage(pMsg))
-            return TRUE;
-        if (hWnd == hStop)
-            break;
-    }
-    return FALSE;
+    return AfxPreTranslateWalk(pMsg, m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr);
 }
 
 BOOL CWinThread::OnIdle(LONG lCount)

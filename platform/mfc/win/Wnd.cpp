@@ -41,23 +41,37 @@ void InstallOurProc(HWND hWnd, WNDPROC* pfnSuper)
     *pfnSuper = old == &AfxWndProc ? nullptr : old;
 }
 
-void HookWindowCreate(CWnd* pWnd)
+}  // namespace
+
+void AfxHookWindowCreate(CWnd* pWnd)
 {
     if (!t_hCbtHook)
         t_hCbtHook = ::SetWindowsHookExW(WH_CBT, &AfxCbtHook, nullptr, ::GetCurrentThreadId());
     t_pWndInit = pWnd;
 }
 
-void UnhookWindowCreate()
+BOOL AfxUnhookWindowCreate()
 {
     if (t_hCbtHook) {
         ::UnhookWindowsHookEx(t_hCbtHook);
         t_hCbtHook = nullptr;
     }
+    const BOOL attached = t_pWndInit == nullptr;
     t_pWndInit = nullptr;
+    return attached;
 }
 
-}  // namespace
+BOOL AfxPreTranslateWalk(MSG* pMsg, HWND hWndStop)
+{
+    for (HWND hWnd = pMsg->hwnd; hWnd; hWnd = ::GetParent(hWnd)) {
+        CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
+        if (pWnd && pWnd->PreTranslateMessage(pMsg))
+            return TRUE;
+        if (hWnd == hWndStop)
+            break;
+    }
+    return FALSE;
+}
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
@@ -265,13 +279,15 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCWSTR lpszClassName, const char* lpszWind
         PostNcDestroy();
         return FALSE;
     }
-    HookWindowCreate(this);
+    AfxHookWindowCreate(this);
     // A window whose WM_CREATE fails is gone, and a self-deleting object with
-    // it, before CreateWindowExW returns: nothing here touches `this` after.
+    // it, before CreateWindowExW returns: `this` is touched after only when
+    // no window was ever made for it.
     HWND hWnd = ::CreateWindowExW(cs.dwExStyle, cs.lpszClass, cs.lpszName,
                                   static_cast<DWORD>(cs.style), cs.x, cs.y, cs.cx, cs.cy,
                                   cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
-    UnhookWindowCreate();
+    if (!AfxUnhookWindowCreate())
+        PostNcDestroy();
     return hWnd != nullptr;
 }
 

@@ -23,6 +23,7 @@
 #include <windows.h>
 
 struct CCreateContext;
+class CDataExchange;
 class CFrameWnd;
 class CMenu;
 
@@ -82,6 +83,10 @@ public:
     // A notification of this control reflected by its parent; TRUE when taken.
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     virtual void PostNcDestroy();
+    // The values of the window's controls to (bSaveAndValidate) or from its
+    // members, through DoDataExchange (DDX_ functions, Dialog.h).
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    virtual void DoDataExchange(CDataExchange* pDX);
 
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
@@ -222,6 +227,14 @@ private:
 // The procedure every window of ours runs; exposed for window classes that
 // name it directly.
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Window creation: the next window this thread creates belongs to pWnd.
+// Unhooking answers whether it was attached (a window was made for it).
+void AfxHookWindowCreate(CWnd* pWnd);
+BOOL AfxUnhookWindowCreate();
+// PreTranslateMessage of the message's window and its parents, up to and
+// including hWndStop; TRUE when one of them used the message.
+BOOL AfxPreTranslateWalk(MSG* pMsg, HWND hWndStop);
 
 // Registers (once) a window class of the program's module and returns its
 // name. Classes are told apart by their four values.
