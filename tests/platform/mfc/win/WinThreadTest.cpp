@@ -14,6 +14,9 @@ const UINT WM_WINDOW_PING = WM_APP + 11;
 const int kExitCode = 7;
 
 std::atomic<bool> g_exitInstanceRan{false};
+// The thread's window, published once InitInstance made it.
+std::atomic<HWND> g_ownerWnd{nullptr};
+HANDLE g_ownerReady = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
 std::atomic<bool> g_threadDeleted{false};
 
 class CPingWnd : public CWnd {
@@ -42,6 +45,8 @@ public:
         }
         m_pMainWnd = pWnd;
         m_pOwnedWnd = pWnd;
+        g_ownerWnd = pWnd->m_hWnd;
+        ::SetEvent(g_ownerReady);
         return TRUE;
     }
     int ExitInstance() override
@@ -75,14 +80,8 @@ TEST(WinThreadTest, SecondUiThreadOwnsItsWindowAndQuitsWhenItGoes)
     const DWORD threadId = pThread->m_nThreadID;
 
     // InitInstance runs on the new thread; wait until its window exists.
-    HWND hWnd = nullptr;
-    for (int i = 0; i < 200 && !hWnd; ++i) {
-        ::Sleep(10);
-        ::EnumThreadWindows(threadId, [](HWND h, LPARAM out) {
-            *reinterpret_cast<HWND*>(out) = h;
-            return FALSE;
-        }, reinterpret_cast<LPARAM>(&hWnd));
-    }
+    ASSERT_EQ(::WaitForSingleObject(g_ownerReady, 5000), WAIT_OBJECT_0);
+    const HWND hWnd = g_ownerWnd;
     ASSERT_NE(hWnd, nullptr);
     EXPECT_EQ(::GetWindowThreadProcessId(hWnd, nullptr), threadId);
     EXPECT_EQ(::SendMessageW(hWnd, WM_WINDOW_PING, 5, 0), static_cast<LRESULT>(threadId + 5));
