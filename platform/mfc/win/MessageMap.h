@@ -184,6 +184,14 @@ protected:                    \
 #define ON_WM_KEYDOWN() VMBQ_MSG_ENTRY(WM_KEYDOWN, OnKeyDown(VMBQ_KEY_ARGS), 0)
 #define ON_WM_KEYUP() VMBQ_MSG_ENTRY(WM_KEYUP, OnKeyUp(VMBQ_KEY_ARGS), 0)
 #define ON_WM_CHAR() VMBQ_MSG_ENTRY(WM_CHAR, OnChar(VMBQ_KEY_ARGS), 0)
+#define ON_WM_CONTEXTMENU() \
+    VMBQ_MSG_ENTRY(WM_CONTEXTMENU, OnContextMenu(VMBQ_WND_ARG(wParam), VMBQ_POINT_ARG), 0)
+#define ON_WM_ENABLE() VMBQ_MSG_ENTRY(WM_ENABLE, OnEnable(static_cast<BOOL>(wParam)), 0)
+#define ON_WM_CANCELMODE() VMBQ_MSG_ENTRY(WM_CANCELMODE, OnCancelMode(), 0)
+#define ON_WM_GETDLGCODE() VMBQ_MSG_ENTRY(WM_GETDLGCODE, , OnGetDlgCode())
+#define ON_WM_SYSCOLORCHANGE() VMBQ_MSG_ENTRY(WM_SYSCOLORCHANGE, OnSysColorChange(), 0)
+#define ON_WM_CAPTURECHANGED() \
+    VMBQ_MSG_ENTRY(WM_CAPTURECHANGED, OnCaptureChanged(VMBQ_WND_ARG(lParam)), 0)
 #define ON_WM_SYSCOMMAND() \
     VMBQ_MSG_ENTRY(WM_SYSCOMMAND, OnSysCommand(static_cast<UINT>(wParam), lParam), 0)
 #define ON_WM_DRAWITEM()                                                                      \

@@ -815,19 +815,19 @@ CWnd* CWnd::GetDesktopWindow()
     return FromHandle(::GetDesktopWindow());
 }
 
-HMENU CWnd::GetMenuHandle() const
+CMenu* CWnd::GetMenu() const
 {
-    return ::GetMenu(m_hWnd);
+    return CMenu::FromHandle(::GetMenu(m_hWnd));
 }
 
-BOOL CWnd::SetMenu(HMENU hMenu)
+BOOL CWnd::SetMenu(CMenu* pMenu)
 {
-    return ::SetMenu(m_hWnd, hMenu);
+    return ::SetMenu(m_hWnd, pMenu ? pMenu->m_hMenu : nullptr);
 }
 
-HMENU CWnd::GetSystemMenu(BOOL bRevert) const
+CMenu* CWnd::GetSystemMenu(BOOL bRevert) const
 {
-    return ::GetSystemMenu(m_hWnd, bRevert);
+    return CMenu::FromHandle(::GetSystemMenu(m_hWnd, bRevert));
 }
 
 BOOL CWnd::DrawMenuBar()
@@ -870,6 +870,12 @@ void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
 void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
 void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
 void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
+void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
+void CWnd::OnEnable(BOOL) { Default(); }
+void CWnd::OnCancelMode() { Default(); }
+UINT CWnd::OnGetDlgCode() { return static_cast<UINT>(Default()); }
+void CWnd::OnSysColorChange() { Default(); }
+void CWnd::OnCaptureChanged(CWnd*) { Default(); }
 HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
 void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
 void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT) { Default(); }

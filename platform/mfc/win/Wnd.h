@@ -164,10 +164,11 @@ public:
     CWnd* SetActiveWindow();
     static CWnd* GetActiveWindow();
     static CWnd* GetDesktopWindow();
-    // The menu bar; null when none.
-    HMENU GetMenuHandle() const;
-    BOOL SetMenu(HMENU hMenu);
-    HMENU GetSystemMenu(BOOL bRevert) const;
+    // The menu bar (null when none) and the window menu, as permanent or
+    // temporary CMenu objects.
+    CMenu* GetMenu() const;
+    BOOL SetMenu(CMenu* pMenu);
+    CMenu* GetSystemMenu(BOOL bRevert) const;
     BOOL DrawMenuBar();
 
     // Handlers the message maps call, in MFC's signatures. The base versions
@@ -206,6 +207,13 @@ public:
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
     void OnSysCommand(UINT nID, LPARAM lParam);
+    // The point is in screen coordinates (-1, -1 from the keyboard).
+    void OnContextMenu(CWnd* pWnd, CPoint point);
+    void OnEnable(BOOL bEnable);
+    void OnCancelMode();
+    UINT OnGetDlgCode();
+    void OnSysColorChange();
+    void OnCaptureChanged(CWnd* pWnd);
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);

@@ -217,4 +217,120 @@ TEST(WndLifetimeTest, SubclassingAnExistingWindowRoutesItsMessagesToTheMap)
     ::DestroyWindow(hWnd);
 }
 
+// Every window-message entry, each with CWnd's own handler: the map
+// compiles, and what the class does not handle keeps the default answer.
+class CDefaultsWnd : public CWnd {
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CDefaultsWnd, CWnd)
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+    ON_WM_NCDESTROY()
+    ON_WM_CLOSE()
+    ON_WM_SIZE()
+    ON_WM_MOVE()
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+    ON_WM_TIMER()
+    ON_WM_COPYDATA()
+    ON_WM_SHOWWINDOW()
+    ON_WM_WINDOWPOSCHANGING()
+    ON_WM_WINDOWPOSCHANGED()
+    ON_WM_GETMINMAXINFO()
+    ON_WM_ACTIVATE()
+    ON_WM_MOUSEACTIVATE()
+    ON_WM_SETFOCUS()
+    ON_WM_KILLFOCUS()
+    ON_WM_SETCURSOR()
+    ON_WM_MOUSEMOVE()
+    ON_WM_MOUSELEAVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_RBUTTONUP()
+    ON_WM_MBUTTONDOWN()
+    ON_WM_MBUTTONUP()
+    ON_WM_MOUSEWHEEL()
+    ON_WM_KEYDOWN()
+    ON_WM_KEYUP()
+    ON_WM_CHAR()
+    ON_WM_CONTEXTMENU()
+    ON_WM_ENABLE()
+    ON_WM_CANCELMODE()
+    ON_WM_GETDLGCODE()
+    ON_WM_SYSCOLORCHANGE()
+    ON_WM_CAPTURECHANGED()
+    ON_WM_SYSCOMMAND()
+    ON_WM_DRAWITEM()
+    ON_WM_MEASUREITEM()
+    ON_WM_INITMENUPOPUP()
+    ON_WM_HSCROLL()
+    ON_WM_VSCROLL()
+    ON_WM_CTLCOLOR()
+END_MESSAGE_MAP()
+
+TEST(MessageMapDefaultsTest, EntriesWithBaseHandlersKeepTheDefaultAnswers)
+{
+    CDefaultsWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "defaults", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                             nullptr, nullptr));
+    EXPECT_EQ(wnd.SendMessage(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(wnd.m_hWnd),
+                              MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
+              MA_ACTIVATE);
+    EXPECT_EQ(wnd.SendMessage(WM_GETDLGCODE), 0);
+    CBitmap bitmap;
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    ASSERT_TRUE(bitmap.CreateBitmap(4, 4, 1, 32, nullptr));
+    dc.SelectObject(&bitmap);
+    EXPECT_NE(wnd.SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.m_hDC)), 0);
+    EXPECT_EQ(dc.GetPixel(1, 1), ::GetSysColor(COLOR_WINDOW));
+    EXPECT_TRUE(wnd.DestroyWindow());
+}
+
+// A label that chooses its own colours through the reflected colour message.
+class CColourLabel : public CWnd {
+public:
+    CBrush m_brush;
+    HBRUSH answer = nullptr;
+
+protected:
+    HBRUSH CtlColor(CDC* pDC, UINT nCtlColor)
+    {
+        EXPECT_EQ(nCtlColor, static_cast<UINT>(CTLCOLOR_STATIC));
+        pDC->SetTextColor(RGB(0, 0, 255));
+        return answer;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CColourLabel, CWnd)
+    ON_WM_CTLCOLOR_REFLECT()
+END_MESSAGE_MAP()
+
+TEST_F(MessageMapTest, ControlColoursComeFromTheReflectedHandlerUnlessItAnswersNone)
+{
+    CColourLabel label;
+    ASSERT_TRUE(label.Create(L"STATIC", "同意", WS_VISIBLE, CRect(0, 0, 40, 20), &wnd, 300));
+    ASSERT_TRUE(label.m_brush.CreateSolidBrush(RGB(1, 2, 3)));
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+
+    label.answer = label.m_brush;
+    EXPECT_EQ(wnd.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.m_hDC),
+                              reinterpret_cast<LPARAM>(label.m_hWnd)),
+              reinterpret_cast<LRESULT>(label.answer));
+    EXPECT_EQ(::GetTextColor(dc.m_hDC), RGB(0, 0, 255));
+
+    // No brush: the parent's default answer (a system brush, not ours).
+    label.answer = nullptr;
+    const LRESULT fallback = wnd.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.m_hDC),
+                                             reinterpret_cast<LPARAM>(label.m_hWnd));
+    EXPECT_NE(fallback, 0);
+    EXPECT_NE(fallback, reinterpret_cast<LRESULT>(static_cast<HBRUSH>(label.m_brush)));
+}
+
 }  // namespace
