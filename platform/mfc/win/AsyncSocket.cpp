@@ -9,8 +9,9 @@
 
 namespace {
 
-// Our own number for the notification of the hidden window.
-const UINT WM_SOCKET_SELECT = WM_USER + 0x7E01;
+// The notification of the hidden window; the class is ours alone, so the
+// number cannot meet a program message.
+const UINT WM_SOCKET_SELECT = WM_USER + 1;
 const wchar_t kNotifyClass[] = L"VmbqSocketNotify";
 
 struct SocketThreadState {

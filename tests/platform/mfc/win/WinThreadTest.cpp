@@ -1,7 +1,10 @@
-// A second user-interface thread owns a window, handles thread messages
-// through its message map and quits cleanly when its main window goes.
+// A second user-interface thread owns a window and a modeless dialog made
+// from a template, handles thread messages through its message map and
+// quits cleanly when its main window goes.
+#include "platform/mfc/win/Dialog.h"
 #include "platform/mfc/win/MessageMap.h"
 #include "platform/mfc/win/WinApp.h"
+#include "tests/platform/mfc/win/TestResources.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,7 @@ const int kExitCode = 7;
 std::atomic<bool> g_exitInstanceRan{false};
 // The thread's window, published once InitInstance made it.
 std::atomic<HWND> g_ownerWnd{nullptr};
+std::atomic<HWND> g_dialogWnd{nullptr};
 HANDLE g_ownerReady = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
 std::atomic<bool> g_threadDeleted{false};
 
@@ -45,7 +49,10 @@ public:
         }
         m_pMainWnd = pWnd;
         m_pOwnedWnd = pWnd;
+        if (!m_dialog.Create(IDD_TEST_BOX, pWnd))
+            return FALSE;
         g_ownerWnd = pWnd->m_hWnd;
+        g_dialogWnd = m_dialog.m_hWnd;
         ::SetEvent(g_ownerReady);
         return TRUE;
     }
@@ -56,9 +63,14 @@ public:
         return kExitCode;
     }
     CWnd* m_pOwnedWnd = nullptr;
+    CDialog m_dialog;
 
 protected:
-    void OnThreadClose(WPARAM, LPARAM) { m_pMainWnd->DestroyWindow(); }
+    void OnThreadClose(WPARAM, LPARAM)
+    {
+        m_dialog.DestroyWindow();
+        m_pMainWnd->DestroyWindow();
+    }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -85,6 +97,9 @@ TEST(WinThreadTest, SecondUiThreadOwnsItsWindowAndQuitsWhenItGoes)
     ASSERT_NE(hWnd, nullptr);
     EXPECT_EQ(::GetWindowThreadProcessId(hWnd, nullptr), threadId);
     EXPECT_EQ(::SendMessageW(hWnd, WM_WINDOW_PING, 5, 0), static_cast<LRESULT>(threadId + 5));
+    const HWND hDialog = g_dialogWnd;
+    EXPECT_EQ(::GetWindowThreadProcessId(hDialog, nullptr), threadId);
+    EXPECT_EQ(::GetWindow(hDialog, GW_OWNER), hWnd);
 
     ASSERT_TRUE(pThread->PostThreadMessage(WM_THREAD_CLOSE, 0, 0));
     ASSERT_EQ(::WaitForSingleObject(hThread, 5000), WAIT_OBJECT_0);
@@ -95,6 +110,7 @@ TEST(WinThreadTest, SecondUiThreadOwnsItsWindowAndQuitsWhenItGoes)
     EXPECT_TRUE(g_exitInstanceRan);
     EXPECT_TRUE(g_threadDeleted);
     EXPECT_FALSE(::IsWindow(hWnd));
+    EXPECT_FALSE(::IsWindow(hDialog));
 }
 
 }  // namespace
