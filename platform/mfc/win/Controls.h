@@ -82,10 +82,12 @@ public:
     BOOL LimitText(int nMaxChars);
 };
 
+// Owns its image list (ImageList_Destroy) unless detached; CBorrowed<CImageList>
+// wraps one owned elsewhere.
 class CImageList {
 public:
     CImageList() = default;
-    ~CImageList() { DeleteImageList(); }
+    virtual ~CImageList() { DeleteImageList(); }
     CImageList(const CImageList&) = delete;
     CImageList& operator=(const CImageList&) = delete;
 

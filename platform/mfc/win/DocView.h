@@ -92,6 +92,7 @@ protected:
     BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
     void PostNcDestroy() override;
     int OnCreate(LPCREATESTRUCTW lpCreateStruct);
+    void OnDestroy();
     void OnPaint();
     int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
     LRESULT OnInitialUpdateMessage(WPARAM, LPARAM);

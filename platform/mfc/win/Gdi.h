@@ -3,27 +3,17 @@
 //
 // Ownership: a CGdiObject or CDC owns the handle it holds and deletes it when
 // destroyed (DeleteObject, DeleteDC); Detach gives the handle up. A handle
-// owned elsewhere is wrapped as CBorrowed<CBitmap> (or CBorrowed<CDC> ...),
-// which attaches in its constructor and detaches in its destructor.
+// owned elsewhere is wrapped as CBorrowed<CBitmap>, CBorrowed<CDC> ...
+// (Borrowed.h).
 // SelectObject returns the previously selected handle so the caller can put
 // it back. Texts are GBK and reach GDI as UTF-16.
 #pragma once
 
 #include "platform/mfc/core/CString.h"
 #include "platform/mfc/core/Geometry.h"
+#include "platform/mfc/win/Borrowed.h"
 
 #include <windows.h>
-
-// A wrapper of a handle that someone else owns.
-template <class TWrapper>
-class CBorrowed : public TWrapper {
-public:
-    template <class THandle>
-    explicit CBorrowed(THandle handle) { TWrapper::Attach(handle); }
-    ~CBorrowed() override { TWrapper::Detach(); }
-    CBorrowed(const CBorrowed&) = delete;
-    CBorrowed& operator=(const CBorrowed&) = delete;
-};
 
 class CGdiObject {
 public:

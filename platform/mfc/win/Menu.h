@@ -4,6 +4,8 @@
 // owner-drawn items to DrawItem and MeasureItem. Item texts are GBK.
 #pragma once
 
+#include "platform/mfc/win/Borrowed.h"
+
 #include <windows.h>
 
 class CWnd;

@@ -119,7 +119,6 @@ protected:                    \
         lResult = 0;                                                                  \
         return TRUE;                                                                  \
     }
-#define ON_BN_CLICKED_REFLECT(memberFxn) ON_CONTROL_REFLECT(BN_CLICKED, memberFxn)
 
 // Window messages ---------------------------------------------------------------
 

@@ -4,7 +4,8 @@
 //   Wnd.h           CWnd
 //   WinApp.h        CWinThread, CWinApp, CWaitCursor, AfxBeginThread, AfxWinMain
 //   Gdi.h           CDC, CPaintDC, CClientDC, CWindowDC, CPen, CBrush, CFont,
-//                   CBitmap, CRgn, CBorrowed<>
+//                   CBitmap, CRgn
+//   Borrowed.h      CBorrowed<>, the wrapper of a handle owned elsewhere
 //   DocView.h       CDocument, CView, CControlBar, CFrameWnd, CSingleDocTemplate
 //   Splitter.h      CSplitterWnd
 //   Dialog.h        CDialog, CFormView, CDialogBar, DDX_ functions
@@ -18,6 +19,7 @@
 
 #include "platform/mfc/core/MfcCore.h"
 #include "platform/mfc/win/AsyncSocket.h"
+#include "platform/mfc/win/Borrowed.h"
 #include "platform/mfc/win/Controls.h"
 #include "platform/mfc/win/Dialog.h"
 #include "platform/mfc/win/DocView.h"

@@ -334,11 +334,6 @@ LRESULT CWnd::Default()
     return DefWindowProc(t_currentMsg.message, t_currentMsg.wParam, t_currentMsg.lParam);
 }
 
-const MSG* CWnd::GetCurrentMessage() const
-{
-    return &t_currentMsg;
-}
-
 BOOL CWnd::PreTranslateMessage(MSG*)
 {
     return FALSE;
@@ -474,7 +469,9 @@ DWORD CWnd::GetExStyle() const
     return static_cast<DWORD>(::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE));
 }
 
-static BOOL ModifyLong(HWND hWnd, int nIndex, DWORD dwRemove, DWORD dwAdd, UINT nFlags)
+namespace {
+
+BOOL ModifyLong(HWND hWnd, int nIndex, DWORD dwRemove, DWORD dwAdd, UINT nFlags)
 {
     const auto old = static_cast<DWORD>(::GetWindowLongPtrW(hWnd, nIndex));
     const DWORD changed = (old & ~dwRemove) | dwAdd;
@@ -486,6 +483,8 @@ static BOOL ModifyLong(HWND hWnd, int nIndex, DWORD dwRemove, DWORD dwAdd, UINT 
                        SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
     return TRUE;
 }
+
+}  // namespace
 
 BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags)
 {

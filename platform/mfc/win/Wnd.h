@@ -74,7 +74,6 @@ public:
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     // The message being handled, to its default procedure.
     LRESULT Default();
-    const MSG* GetCurrentMessage() const;
     // TRUE when this window used the message (it is then not dispatched).
     virtual BOOL PreTranslateMessage(MSG* pMsg);
     // WM_COMMAND and WM_NOTIFY after reflection: the message map by default.
@@ -141,6 +140,7 @@ public:
     void SetWindowText(const char* lpszString);
     CString GetWindowText() const;
     void GetWindowText(CString& rString) const;
+    // In GBK bytes.
     int GetWindowTextLength() const;
     void SetDlgItemText(int nID, const char* lpszString);
     CString GetDlgItemText(int nID) const;

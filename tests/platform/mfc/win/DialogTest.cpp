@@ -25,6 +25,9 @@ protected:
     {
         CDialog::OnInitDialog();
         caption = GetWindowText();
+        // What the user changes; only the OK path reads it back.
+        SetDlgItemText(IDC_TEST_EDIT, "新名字");
+        GetDlgItem(IDC_TEST_CHECK)->SendMessage(BM_SETCHECK, BST_UNCHECKED);
         CWnd* pEdit = GetDlgItem(IDC_TEST_EDIT);
         pEdit->PostMessage(WM_KEYDOWN, VK_F5, 0);
         PostMessage(WM_COMMAND, MAKEWPARAM(commandToPost, 0));
@@ -43,12 +46,7 @@ protected:
         }
         return CDialog::PreTranslateMessage(pMsg);
     }
-    void OnFinish()
-    {
-        // What the user would have typed, read back by the OK path.
-        SetDlgItemText(IDC_TEST_EDIT, "改过");
-        EndDialog(static_cast<int>(kFinishResult));
-    }
+    void OnFinish() { EndDialog(static_cast<int>(kFinishResult)); }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -61,11 +59,12 @@ TEST(DialogTest, ModalDialogEndsWithThePostedCommandsResult)
     const struct {
         UINT command;
         INT_PTR result;
-        const char* savedText;  // members are updated from the controls on IDOK only
+        const char* editText;  // the members take the controls' values on IDOK only
+        int allowSeeCards;
     } cases[] = {
-        {kFinishCommand, kFinishResult, "四色牌"},
-        {IDCANCEL, IDCANCEL, "四色牌"},
-        {IDOK, IDOK, "四色牌"},
+        {kFinishCommand, kFinishResult, "四色牌", 1},
+        {IDCANCEL, IDCANCEL, "四色牌", 1},
+        {IDOK, IDOK, "新名字", 0},
     };
     for (const auto& c : cases) {
         CTestBox box;
@@ -76,8 +75,8 @@ TEST(DialogTest, ModalDialogEndsWithThePostedCommandsResult)
         EXPECT_EQ(box.m_hWnd, nullptr);
         EXPECT_EQ(box.caption, CString("游戏"));
         EXPECT_EQ(box.f5Presses, 1) << "a child's key reaches the dialog's PreTranslateMessage";
-        EXPECT_EQ(box.editText, CString(c.savedText));
-        EXPECT_EQ(box.allowSeeCards, 1);
+        EXPECT_EQ(box.editText, CString(c.editText));
+        EXPECT_EQ(box.allowSeeCards, c.allowSeeCards);
     }
 }
 
