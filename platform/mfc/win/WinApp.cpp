@@ -273,6 +273,19 @@ HINSTANCE AfxGetResourceHandle()
     return ::GetModuleHandleW(nullptr);
 }
 
+HINSTANCE AfxFindResourceHandle(LPCWSTR, LPCWSTR)
+{
+    return AfxGetResourceHandle();
+}
+
+int AfxMessageBox(const char* lpszText, UINT nType)
+{
+    CWinThread* pThread = AfxGetThread();
+    HWND hOwner = pThread && pThread->m_pMainWnd ? pThread->m_pMainWnd->m_hWnd : nullptr;
+    return ::MessageBoxW(hOwner, GbkToWide(lpszText).c_str(), GbkToWide(AfxGetAppName()).c_str(),
+                         nType);
+}
+
 int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR lpCmdLine, int nCmdShow)
 {
     CWinApp* pApp = AfxGetApp();

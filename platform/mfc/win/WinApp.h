@@ -121,7 +121,12 @@ CWinApp* AfxGetApp();
 CWinThread* AfxGetThread();
 const char* AfxGetAppName();
 HINSTANCE AfxGetInstanceHandle();
+// The program's resources all live in its own module.
 HINSTANCE AfxGetResourceHandle();
+HINSTANCE AfxFindResourceHandle(LPCWSTR lpszName, LPCWSTR lpszType);
+// A message box (text GBK) over the main window, captioned with the
+// application's name.
+int AfxMessageBox(const char* lpszText, UINT nType = MB_OK);
 
 // A new thread of a DECLARE_DYNCREATE class derived from CWinThread.
 CWinThread* AfxBeginThread(const CRuntimeClass* pThreadClass,
