@@ -137,6 +137,11 @@ BOOL CRgn::PtInRegion(int x, int y) const
     return ::PtInRegion(*this, x, y);
 }
 
+BOOL CPalette::CreatePalette(const LOGPALETTE* lpLogPalette)
+{
+    return Attach(::CreatePalette(lpLogPalette));
+}
+
 // CDC ---------------------------------------------------------------------
 
 BOOL CDC::Attach(HDC hDC)
@@ -174,6 +179,23 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ hObject)
 HGDIOBJ CDC::SelectStockObject(int nIndex)
 {
     return SelectObject(::GetStockObject(nIndex));
+}
+
+HPALETTE CDC::SelectPalette(const CPalette* pPalette, BOOL bForceBackground)
+{
+    return SelectPalette(pPalette ? static_cast<HPALETTE>(*pPalette) : nullptr, bForceBackground);
+}
+
+HPALETTE CDC::SelectPalette(HPALETTE hPalette, BOOL bForceBackground)
+{
+    assert(m_hDC);
+    return ::SelectPalette(m_hDC, hPalette, bForceBackground);
+}
+
+UINT CDC::RealizePalette()
+{
+    assert(m_hDC);
+    return ::RealizePalette(m_hDC);
 }
 
 int CDC::SelectClipRgn(const CRgn* pRgn)
@@ -277,6 +299,12 @@ CSize CDC::GetTextExtent(const char* lpszString) const
     return CSize(size);
 }
 
+BOOL CDC::GetTextMetrics(TEXTMETRICW* lpMetrics) const
+{
+    assert(m_hDC);
+    return ::GetTextMetricsW(m_hDC, lpMetrics);
+}
+
 void CDC::FillRect(const RECT& rect, const CBrush* pBrush)
 {
     assert(m_hDC && pBrush);
@@ -310,6 +338,38 @@ void CDC::Draw3dRect(const RECT& rect, COLORREF clrTopLeft, COLORREF clrBottomRi
     FillSolidRect(rect.left, rect.top, 1, cy - 1, clrTopLeft);
     FillSolidRect(rect.right - 1, rect.top, 1, cy, clrBottomRight);
     FillSolidRect(rect.left, rect.bottom - 1, cx, 1, clrBottomRight);
+}
+
+BOOL CDC::DrawEdge(RECT* lpRect, UINT nEdge, UINT nFlags)
+{
+    assert(m_hDC);
+    return ::DrawEdge(m_hDC, lpRect, nEdge, nFlags);
+}
+
+void CDC::DrawFocusRect(const RECT& rect)
+{
+    assert(m_hDC);
+    ::DrawFocusRect(m_hDC, &rect);
+}
+
+BOOL CDC::DrawIcon(int x, int y, HICON hIcon)
+{
+    assert(m_hDC);
+    return ::DrawIcon(m_hDC, x, y, hIcon);
+}
+
+BOOL CDC::DrawState(CPoint pt, CSize size, HICON hIcon, UINT nFlags, HBRUSH hBrush)
+{
+    assert(m_hDC);
+    return ::DrawStateW(m_hDC, hBrush, nullptr, reinterpret_cast<LPARAM>(hIcon), 0, pt.x, pt.y,
+                        size.cx, size.cy, nFlags | DST_ICON);
+}
+
+BOOL CDC::DrawState(CPoint pt, CSize size, HBITMAP hBitmap, UINT nFlags, HBRUSH hBrush)
+{
+    assert(m_hDC);
+    return ::DrawStateW(m_hDC, hBrush, nullptr, reinterpret_cast<LPARAM>(hBitmap), 0, pt.x, pt.y,
+                        size.cx, size.cy, nFlags | DST_BITMAP);
 }
 
 BOOL CDC::FillRgn(const CRgn* pRgn, const CBrush* pBrush)

@@ -1,4 +1,5 @@
-// GDI wrappers: CGdiObject with CPen, CBrush, CFont, CBitmap and CRgn, and
+// GDI wrappers: CGdiObject with CPen, CBrush, CFont, CBitmap, CRgn and
+// CPalette, and
 // the drawing contexts CDC, CPaintDC, CClientDC and CWindowDC.
 //
 // Ownership: a CGdiObject or CDC owns the handle it holds and deletes it when
@@ -80,6 +81,12 @@ public:
     operator HRGN() const { return static_cast<HRGN>(m_hObject); }
 };
 
+class CPalette : public CGdiObject {
+public:
+    BOOL CreatePalette(const LOGPALETTE* lpLogPalette);
+    operator HPALETTE() const { return static_cast<HPALETTE>(m_hObject); }
+};
+
 class CDC {
 public:
     CDC() = default;
@@ -99,6 +106,10 @@ public:
     HGDIOBJ SelectObject(HGDIOBJ hObject);
     HGDIOBJ SelectObject(const CGdiObject* pObject) { return SelectObject(pObject->m_hObject); }
     HGDIOBJ SelectStockObject(int nIndex);
+    // The previous palette, for putting it back.
+    HPALETTE SelectPalette(const CPalette* pPalette, BOOL bForceBackground);
+    HPALETTE SelectPalette(HPALETTE hPalette, BOOL bForceBackground);
+    UINT RealizePalette();
     int SelectClipRgn(const CRgn* pRgn);
     int IntersectClipRect(const RECT& rect);
     int SaveDC();
@@ -118,6 +129,7 @@ public:
     BOOL TextOut(int x, int y, const char* lpszString);
     int DrawText(const char* lpszString, RECT* lpRect, UINT nFormat);
     CSize GetTextExtent(const char* lpszString) const;
+    BOOL GetTextMetrics(TEXTMETRICW* lpMetrics) const;
 
     void FillRect(const RECT& rect, const CBrush* pBrush);
     void FillSolidRect(const RECT& rect, COLORREF clr);
@@ -126,6 +138,13 @@ public:
     // A one-pixel frame: top and left in clrTopLeft, bottom and right in
     // clrBottomRight.
     void Draw3dRect(const RECT& rect, COLORREF clrTopLeft, COLORREF clrBottomRight);
+    BOOL DrawEdge(RECT* lpRect, UINT nEdge, UINT nFlags);
+    void DrawFocusRect(const RECT& rect);
+    BOOL DrawIcon(int x, int y, HICON hIcon);
+    // An icon or bitmap drawn in a state: nFlags are the DSS_ flags
+    // (DSS_DISABLED ...); hBrush colours DSS_MONO images.
+    BOOL DrawState(CPoint pt, CSize size, HICON hIcon, UINT nFlags, HBRUSH hBrush = nullptr);
+    BOOL DrawState(CPoint pt, CSize size, HBITMAP hBitmap, UINT nFlags, HBRUSH hBrush = nullptr);
     BOOL FillRgn(const CRgn* pRgn, const CBrush* pBrush);
     BOOL PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop);
     BOOL BitBlt(int x, int y, int nWidth, int nHeight, const CDC* pSrcDC, int xSrc, int ySrc,
