@@ -2,8 +2,10 @@
 // CEdit, CComboBox, CListCtrl, CHeaderCtrl, CRichEditCtrl (Rich Edit 2.0),
 // CToolTipCtrl, and the image list CImageList.
 //
-// Create makes the control as a child of pParentWnd; SubclassDlgItem attaches
-// one of a dialog template instead. Texts are GBK; the positions of edit and
+// Create makes the control as a child of pParentWnd; SubclassDlgItem (or
+// DDX_Control) attaches one of a dialog template instead. A control object
+// comes from one of these, never from casting GetDlgItem's temporary CWnd:
+// some controls keep members of their own. Texts are GBK; the positions of edit and
 // rich edit selections count the control's UTF-16 characters. Controls that
 // can be owner-drawn get DrawItem (and MeasureItem) calls when their parent
 // reflects WM_DRAWITEM.

@@ -15,6 +15,11 @@
 //   AsyncSocket.h   CAsyncSocket
 //   Internet.h      CInternetSession, CHttpFile
 //   TextConv.h      GbkToWide, WideToGbk
+//
+// A program defines one global object of its CWinApp class and a WinMain
+// that hands over to the framework (linked with -municode -mwindows):
+//   int WINAPI wWinMain(HINSTANCE h, HINSTANCE p, LPWSTR cmd, int show)
+//   { return AfxWinMain(h, p, cmd, show); }
 #pragma once
 
 #include "platform/mfc/core/MfcCore.h"
