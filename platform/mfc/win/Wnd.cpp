@@ -34,6 +34,14 @@ void SetWindowObject(HWND hWnd, CWnd* pWnd)
         ::RemovePropW(hWnd, kObjectProperty);
 }
 
+// The system makes a thread's input-method window along with its first
+// window; that one is never ours.
+bool IsInputMethodWindow(HWND hWnd)
+{
+    wchar_t name[8] = {};
+    return ::GetClassNameW(hWnd, name, 8) > 0 && ::lstrcmpiW(name, L"IME") == 0;
+}
+
 void InstallOurProc(HWND hWnd, WNDPROC* pfnSuper)
 {
     const auto old = reinterpret_cast<WNDPROC>(
@@ -84,10 +92,10 @@ const CWnd CWnd::wndNoTopMost(HWND_NOTOPMOST);
 // so even WM_NCCREATE and WM_CREATE reach its message map.
 LRESULT CALLBACK AfxCbtHook(int nCode, WPARAM wParam, LPARAM lParam)
 {
-    if (nCode == HCBT_CREATEWND && t_pWndInit) {
+    const auto hWnd = reinterpret_cast<HWND>(wParam);
+    if (nCode == HCBT_CREATEWND && t_pWndInit && !IsInputMethodWindow(hWnd)) {
         CWnd* pWnd = t_pWndInit;
         t_pWndInit = nullptr;
-        const auto hWnd = reinterpret_cast<HWND>(wParam);
         pWnd->Attach(hWnd);
         pWnd->PreSubclassWindow();
         InstallOurProc(hWnd, &pWnd->m_pfnSuper);
