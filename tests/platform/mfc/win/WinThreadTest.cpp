@@ -114,3 +114,61 @@ TEST(WinThreadTest, SecondUiThreadOwnsItsWindowAndQuitsWhenItGoes)
 }
 
 }  // namespace
+
+namespace {
+
+const UINT WM_THREAD_END = WM_APP + 12;
+std::atomic<bool> g_endingThreadDeleted{false};
+std::atomic<bool> g_endingExitInstanceRan{false};
+
+// Ends itself from a thread message, as a relay thread does on its quit.
+class CEndingThread : public CWinThread {
+    DECLARE_DYNCREATE(CEndingThread)
+public:
+    ~CEndingThread() override { g_endingThreadDeleted = true; }
+    BOOL InitInstance() override
+    {
+        return m_owner.CreateEx(0, AfxRegisterWndClass(0), nullptr, 0, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr);
+    }
+    int ExitInstance() override
+    {
+        g_endingExitInstanceRan = true;
+        return CWinThread::ExitInstance();
+    }
+
+protected:
+    void OnEnd(WPARAM, LPARAM)
+    {
+        m_owner.DestroyWindow();
+        AfxEndThread(3);
+    }
+    CWnd m_owner;
+    DECLARE_MESSAGE_MAP()
+};
+
+IMPLEMENT_DYNCREATE(CEndingThread, CWinThread)
+
+BEGIN_MESSAGE_MAP(CEndingThread, CWinThread)
+    ON_THREAD_MESSAGE(WM_THREAD_END, OnEnd)
+END_MESSAGE_MAP()
+
+TEST(WinThreadTest, ThreadEndedFromItsOwnHandlerDeletesItsObject)
+{
+    CWinThread* pThread = AfxBeginThread(RUNTIME_CLASS(CEndingThread));
+    ASSERT_NE(pThread, nullptr);
+    HANDLE hThread = nullptr;
+    ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), pThread->m_hThread,
+                                  ::GetCurrentProcess(), &hThread,
+                                  SYNCHRONIZE | THREAD_QUERY_INFORMATION, FALSE, 0));
+    ASSERT_TRUE(pThread->PostThreadMessage(WM_THREAD_END, 0, 0));
+    ASSERT_EQ(::WaitForSingleObject(hThread, 5000), WAIT_OBJECT_0);
+    DWORD exitCode = 0;
+    ASSERT_TRUE(::GetExitCodeThread(hThread, &exitCode));
+    ::CloseHandle(hThread);
+    EXPECT_EQ(exitCode, 3u);
+    EXPECT_TRUE(g_endingThreadDeleted);
+    EXPECT_FALSE(g_endingExitInstanceRan);
+}
+
+}  // namespace
