@@ -127,8 +127,10 @@ protected:                    \
 #define ON_WM_DESTROY() VMBQ_MSG_ENTRY(WM_DESTROY, OnDestroy(), 0)
 #define ON_WM_NCDESTROY() VMBQ_MSG_ENTRY(WM_NCDESTROY, OnNcDestroy(), 0)
 #define ON_WM_CLOSE() VMBQ_MSG_ENTRY(WM_CLOSE, OnClose(), 0)
-#define ON_WM_SIZE() \
-    VMBQ_MSG_ENTRY(WM_SIZE, OnSize(static_cast<UINT>(wParam), VMBQ_LOW_INT(lParam), VMBQ_HIGH_INT(lParam)), 0)
+#define ON_WM_SIZE()                                                                   \
+    VMBQ_MSG_ENTRY(WM_SIZE,                                                            \
+                   OnSize(static_cast<UINT>(wParam), VMBQ_LOW_INT(lParam), VMBQ_HIGH_INT(lParam)), \
+                   0)
 #define ON_WM_MOVE() VMBQ_MSG_ENTRY(WM_MOVE, OnMove(VMBQ_LOW_INT(lParam), VMBQ_HIGH_INT(lParam)), 0)
 #define ON_WM_PAINT() VMBQ_MSG_ENTRY(WM_PAINT, OnPaint(), 0)
 #define ON_WM_ERASEBKGND()                                             \
@@ -141,10 +143,12 @@ protected:                    \
 #define ON_WM_COPYDATA()                                                    \
     VMBQ_MSG_ENTRY(WM_COPYDATA, ,                                           \
                    OnCopyData(VMBQ_WND_ARG(wParam), reinterpret_cast<COPYDATASTRUCT*>(lParam)))
-#define ON_WM_SHOWWINDOW() \
-    VMBQ_MSG_ENTRY(WM_SHOWWINDOW, OnShowWindow(static_cast<BOOL>(wParam), static_cast<UINT>(lParam)), 0)
-#define ON_WM_WINDOWPOSCHANGING() \
-    VMBQ_MSG_ENTRY(WM_WINDOWPOSCHANGING, OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam)), 0)
+#define ON_WM_SHOWWINDOW()                                                                 \
+    VMBQ_MSG_ENTRY(WM_SHOWWINDOW,                                                          \
+                   OnShowWindow(static_cast<BOOL>(wParam), static_cast<UINT>(lParam)), 0)
+#define ON_WM_WINDOWPOSCHANGING()                                                     \
+    VMBQ_MSG_ENTRY(WM_WINDOWPOSCHANGING,                                              \
+                   OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam)), 0)
 #define ON_WM_WINDOWPOSCHANGED() \
     VMBQ_MSG_ENTRY(WM_WINDOWPOSCHANGED, OnWindowPosChanged(reinterpret_cast<WINDOWPOS*>(lParam)), 0)
 #define ON_WM_GETMINMAXINFO() \
@@ -156,8 +160,9 @@ protected:                    \
                    OnMouseActivate(VMBQ_WND_ARG(wParam), LOWORD(lParam), HIWORD(lParam)))
 #define ON_WM_SETFOCUS() VMBQ_MSG_ENTRY(WM_SETFOCUS, OnSetFocus(VMBQ_WND_ARG(wParam)), 0)
 #define ON_WM_KILLFOCUS() VMBQ_MSG_ENTRY(WM_KILLFOCUS, OnKillFocus(VMBQ_WND_ARG(wParam)), 0)
-#define ON_WM_SETCURSOR() \
-    VMBQ_MSG_ENTRY(WM_SETCURSOR, , OnSetCursor(VMBQ_WND_ARG(wParam), LOWORD(lParam), HIWORD(lParam)))
+#define ON_WM_SETCURSOR()                                                      \
+    VMBQ_MSG_ENTRY(WM_SETCURSOR, ,                                             \
+                   OnSetCursor(VMBQ_WND_ARG(wParam), LOWORD(lParam), HIWORD(lParam)))
 #define ON_WM_MOUSEMOVE() \
     VMBQ_MSG_ENTRY(WM_MOUSEMOVE, OnMouseMove(static_cast<UINT>(wParam), VMBQ_POINT_ARG), 0)
 #define ON_WM_MOUSELEAVE() VMBQ_MSG_ENTRY(WM_MOUSELEAVE, OnMouseLeave(), 0)
