@@ -46,34 +46,34 @@ void CProxySocket::SetProxy(int nType, const char* pszHost, int nPort, const cha
 void CProxySocket::Close()
 {
     ClearState();
-    CAsyncTcpSocket::Close();
+    CAsyncSocket::Close();
 }
 
-int CProxySocket::Send(const void* pData, int nLength)
+int CProxySocket::Send(const void* pData, int nLength, int nFlags)
 {
     m_nLastError = PROXY_ERR_NONE;
     if (IsHandshaking()) {
         WSASetLastError(WSAEWOULDBLOCK);
         return SOCKET_ERROR;
     }
-    return CAsyncTcpSocket::Send(pData, nLength);
+    return CAsyncSocket::Send(pData, nLength, nFlags);
 }
 
-int CProxySocket::Receive(void* pData, int nLength)
+int CProxySocket::Receive(void* pData, int nLength, int nFlags)
 {
     m_nLastError = PROXY_ERR_NONE;
     if (IsHandshaking()) {
         WSASetLastError(WSAEWOULDBLOCK);
         return SOCKET_ERROR;
     }
-    return CAsyncTcpSocket::Receive(pData, nLength);
+    return CAsyncSocket::Receive(pData, nLength, nFlags);
 }
 
 BOOL CProxySocket::Connect(const SOCKADDR* pAddress, int nLength)
 {
     m_nLastError = PROXY_ERR_NONE;
     if (m_config.nType == PROXY_NONE)
-        return CAsyncTcpSocket::Connect(pAddress, nLength);
+        return CAsyncSocket::Connect(pAddress, nLength);
     if (nLength < static_cast<int>(sizeof(sockaddr_in)) || pAddress->sa_family != AF_INET) {
         WSASetLastError(WSAEAFNOSUPPORT);
         return FALSE;
@@ -88,7 +88,7 @@ BOOL CProxySocket::Connect(const SOCKADDR* pAddress, int nLength)
     return FALSE;
 }
 
-BOOL CProxySocket::Connect(const char* pszHost, int nPort)
+BOOL CProxySocket::Connect(const char* pszHost, UINT nPort)
 {
     m_nLastError = PROXY_ERR_NONE;
     sockaddr_in address;
@@ -122,7 +122,7 @@ int CProxySocket::ConnectToProxy()
         LogSocketFailure("proxy error 1: the proxy's name does not resolve", WSAGetLastError());
         return 0;
     }
-    if (!CAsyncTcpSocket::Connect(reinterpret_cast<const SOCKADDR*>(&proxy), sizeof proxy) &&
+    if (!CAsyncSocket::Connect(reinterpret_cast<const SOCKADDR*>(&proxy), sizeof proxy) &&
         WSAGetLastError() != WSAEWOULDBLOCK) {
         m_nLastError = PROXY_ERR_CONNECT;
         LogSocketFailure("proxy error 1: the connection to the proxy cannot be started", WSAGetLastError());
@@ -136,7 +136,7 @@ int CProxySocket::ConnectToProxy()
 void CProxySocket::OnConnect(int nErrorCode)
 {
     m_nLastError = PROXY_ERR_NONE;
-    CAsyncTcpSocket::OnConnect(nErrorCode);
+    CAsyncSocket::OnConnect(nErrorCode);
     if (nErrorCode != 0) {
         ClearState();
         return;
@@ -154,7 +154,7 @@ void CProxySocket::OnConnect(int nErrorCode)
 
 void CProxySocket::OnReceive(int nErrorCode)
 {
-    CAsyncTcpSocket::OnReceive(nErrorCode);
+    CAsyncSocket::OnReceive(nErrorCode);
     if (IsHandshaking())
         ReadHandshake();
 }
@@ -162,7 +162,7 @@ void CProxySocket::OnReceive(int nErrorCode)
 // The proxy may close only after its last answer: what it sent is read first.
 void CProxySocket::OnClose(int nErrorCode)
 {
-    CAsyncTcpSocket::OnClose(nErrorCode);
+    CAsyncSocket::OnClose(nErrorCode);
     if (!IsHandshaking())
         return;
     ReadHandshake();
@@ -180,7 +180,7 @@ void CProxySocket::ReadHandshake()
         // Before the first message any byte is early; the handshake refuses it.
         const int nWanted = m_nStep == 0 ? 1 : m_handshake.GetWanted();
         const int nTake = nWanted < static_cast<int>(sizeof piece) ? nWanted : static_cast<int>(sizeof piece);
-        const int nRead = CAsyncTcpSocket::Receive(piece, nTake);
+        const int nRead = CAsyncSocket::Receive(piece, nTake);
         if (nRead == SOCKET_ERROR) {
             const int nError = WSAGetLastError();
             if (nError == WSAEWOULDBLOCK)
@@ -211,7 +211,7 @@ int CProxySocket::SendHandshakeOutput()
     const int nLength = static_cast<int>(output.GetSize());
     if (nLength == 0)
         return 1;
-    if (CAsyncTcpSocket::Send(output.GetData(), nLength) == nLength)
+    if (CAsyncSocket::Send(output.GetData(), nLength) == nLength)
         return 1;
     LogSocketFailure("proxy error 2: a handshake message could not be sent whole", WSAGetLastError());
     FailProxy(PROXY_ERR_REFUSED);
@@ -339,7 +339,7 @@ void CProxyConnector::OnConnect(int nErrorCode)
 void CProxyConnector::OnSend(int nErrorCode)
 {
     CProxySocket::OnSend(nErrorCode);
-    if (nErrorCode == 0 && !IsHandshaking() && m_nWait == CONNECT_PENDING && GetSocket() != INVALID_SOCKET)
+    if (nErrorCode == 0 && !IsHandshaking() && m_nWait == CONNECT_PENDING && m_hSocket != INVALID_SOCKET)
         m_nWait = CONNECT_READY;
 }
 

@@ -12,9 +12,9 @@
 // deadline passes. The caller must not re-enter it from a message it dispatches.
 
 #include "net/ProxyHandshake.h"
-#include "net/win/AsyncTcpSocket.h"
+#include "platform/mfc/win/AsyncSocket.h"
 
-class CProxySocket : public CAsyncTcpSocket {
+class CProxySocket : public CAsyncSocket {
 public:
     CProxySocket() = default;
     ~CProxySocket() override = default;
@@ -24,12 +24,12 @@ public:
     void SetProxy(int nType, const char* pszHost, int nPort, const char* pszUser, const char* pszPassword);
 
     void Close() override;
-    int Send(const void* pData, int nLength) override;
-    int Receive(void* pData, int nLength) override;
+    int Send(const void* pData, int nLength, int nFlags = 0) override;
+    int Receive(void* pData, int nLength, int nFlags = 0) override;
     BOOL Connect(const SOCKADDR* pAddress, int nLength) override;
     // A name that does not resolve here goes to the proxy as a name (not for
     // SOCKS4: last error 7, WSAEINVAL).
-    virtual BOOL Connect(const char* pszHost, int nPort);
+    BOOL Connect(const char* pszHost, UINT nPort) override;
 
     int GetLastProxyError() const { return m_nLastError; }
     // 1 while the proxy connection or its handshake is on its way.

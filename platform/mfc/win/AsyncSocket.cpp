@@ -4,6 +4,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <vector>
 #include <map>
 #include <mutex>
 
@@ -102,11 +103,25 @@ void CAsyncSocket::Register()
     t_state.sockets[m_hSocket] = this;
 }
 
+// Also drops the notifications of this socket still queued for the thread's
+// window: WinSock reuses handle values, and a queued FD_CLOSE of a closed
+// socket must not reach the next socket that gets the same handle. The other
+// sockets' notifications are queued again in their order.
 void CAsyncSocket::Unregister()
 {
     const auto it = t_state.sockets.find(m_hSocket);
     if (it != t_state.sockets.end() && it->second == this)
         t_state.sockets.erase(it);
+    if (!t_state.hNotifyWnd)
+        return;
+    ::WSAAsyncSelect(m_hSocket, t_state.hNotifyWnd, 0, 0);
+    std::vector<MSG> others;
+    MSG msg;
+    while (::PeekMessageW(&msg, t_state.hNotifyWnd, WM_SOCKET_SELECT, WM_SOCKET_SELECT, PM_REMOVE))
+        if (static_cast<SOCKET>(msg.wParam) != m_hSocket)
+            others.push_back(msg);
+    for (const MSG& other : others)
+        ::PostMessageW(t_state.hNotifyWnd, other.message, other.wParam, other.lParam);
 }
 
 BOOL CAsyncSocket::Create(UINT nSocketPort, int nSocketType, long lEvent,
@@ -139,10 +154,8 @@ BOOL CAsyncSocket::Attach(SOCKET hSocket, long lEvent)
 
 SOCKET CAsyncSocket::Detach()
 {
-    if (m_hSocket != INVALID_SOCKET) {
-        ::WSAAsyncSelect(m_hSocket, t_state.hNotifyWnd, 0, 0);
+    if (m_hSocket != INVALID_SOCKET)
         Unregister();
-    }
     const SOCKET hSocket = m_hSocket;
     m_hSocket = INVALID_SOCKET;
     return hSocket;

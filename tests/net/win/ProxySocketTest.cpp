@@ -151,7 +151,7 @@ TEST_F(ProxySocketTest, RefusalsEndTheWaitAtOnceWithTheirError)
                                                     "s3cretPW", kLongWaitMs));
         EXPECT_LT(GetTickCount() - dwStart, kLongWaitMs / 2);
         EXPECT_EQ(row.error, connector.GetLastProxyError());
-        EXPECT_EQ(INVALID_SOCKET, connector.GetSocket());
+        EXPECT_EQ(INVALID_SOCKET, connector.m_hSocket);
     }
     const std::string text = log.Text();
     for (int error : {PROXY_ERR_REFUSED, PROXY_ERR_NO_METHOD, PROXY_ERR_LOGIN, PROXY_ERR_NEED_LOGIN})
@@ -171,7 +171,7 @@ TEST_F(ProxySocketTest, ProxyThatRefusesTheConnectionFailsAtOnce)
     EXPECT_FALSE(connector.ConnectWithTimeoutMs("10.1.2.3", kPort, PROXY_SOCKS5, "127.0.0.1", nPort,
                                                 nullptr, nullptr, kLongWaitMs));
     EXPECT_LT(GetTickCount() - dwStart, kLongWaitMs / 2);
-    EXPECT_EQ(INVALID_SOCKET, connector.GetSocket());
+    EXPECT_EQ(INVALID_SOCKET, connector.m_hSocket);
 }
 
 // A timer keeps messages coming: the one deadline still holds.
@@ -185,7 +185,7 @@ TEST_F(ProxySocketTest, SilentProxyTimesOutWithTheSocketClosed)
         CProxyConnector connector;
         EXPECT_FALSE(connector.ConnectWithTimeoutMs("10.1.2.3", kPort, type, "127.0.0.1", peer.Port(), nullptr,
                                                     nullptr, 150));
-        EXPECT_EQ(INVALID_SOCKET, connector.GetSocket());
+        EXPECT_EQ(INVALID_SOCKET, connector.m_hSocket);
         EXPECT_FALSE(peer.Finish().empty()) << "the peer saw the request, then the close";
     }
     KillTimer(nullptr, timer);
@@ -199,7 +199,7 @@ TEST_F(ProxySocketTest, QuitMessageEndsTheWaitAndStaysForTheCallersLoop)
     CProxyConnector connector;
     EXPECT_FALSE(connector.ConnectWithTimeoutMs("10.1.2.3", kPort, PROXY_SOCKS4, "127.0.0.1", peer.Port(), nullptr,
                                                 nullptr, kLongWaitMs));
-    EXPECT_EQ(INVALID_SOCKET, connector.GetSocket());
+    EXPECT_EQ(INVALID_SOCKET, connector.m_hSocket);
     MSG msg;
     ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(7u, msg.wParam);
@@ -209,13 +209,13 @@ TEST_F(ProxySocketTest, SettingsRefusedBeforeAnyConnection)
 {
     CProxyConnector connector;
     EXPECT_FALSE(connector.ConnectWithTimeoutMs("10.1.2.3", kPort, 5, "127.0.0.1", 1080, nullptr, nullptr, 100));
-    EXPECT_EQ(INVALID_SOCKET, connector.GetSocket());
+    EXPECT_EQ(INVALID_SOCKET, connector.m_hSocket);
 
     EXPECT_FALSE(connector.ConnectWithTimeoutMs(kUnresolvable, kPort, PROXY_SOCKS4, "127.0.0.1", 1080, nullptr,
                                                 nullptr, kLongWaitMs));
     EXPECT_EQ(WSAEINVAL, WSAGetLastError());
     EXPECT_EQ(PROXY_ERR_UNRESOLVED, connector.GetLastProxyError());
-    EXPECT_EQ(INVALID_SOCKET, connector.GetSocket());
+    EXPECT_EQ(INVALID_SOCKET, connector.m_hSocket);
 }
 
 TEST_F(ProxySocketTest, DirectConnectionStandsAtItsFirstWriteNotification)
