@@ -21,12 +21,14 @@
 //   [Palettes]     LoadPaletteFile, FindPalette, GetPaletteCount
 //   [Cursors]      LoadCursor, GetCursor
 //   [Memory, ids]  NewMemRes, FreeMemRes, GetMemoryTotal, AllocId, ClearIds
+//   [Sound]        LoadBass, FreeBass, FindSample, LoadSample, LoadResourceSample
 
 #include "engine/EngineHash.h"
 #include "engine/EngineImage.h"
 #include "engine/MarkupText.h"
 #include "engine/QuadPalette.h"
 #include "engine/ResourceServices.h"
+#include "engine/SoundLibrary.h"
 #include "platform/mfc/core/CString.h"
 
 #include <cstdint>
@@ -36,6 +38,13 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+// The sound flags word.
+enum : uint32_t
+{
+    SOUND_READY = 1,          // the audio library is loaded and started
+    SOUND_OLDER_LIBRARY = 2,  // it has the older interface
+};
 
 enum : uint32_t
 {
@@ -159,6 +168,25 @@ public:
     uint32_t AllocId();
     void ClearIds() { m_arrIds.clear(); }
 
+    // [Sound] The optional audio library and the samples loaded through it,
+    // cached by key until the full unload. A sample is a library handle, 0
+    // for none; without the library there are none.
+    void SetSoundSystem(ISoundSystem* pSystem) { m_pSoundSystem = pSystem; }
+    ISoundSystem& GetSoundSystem() { return *m_pSoundSystem; }
+    CSoundLibrary& GetSoundLibrary() { return m_soundLibrary; }
+    uint32_t GetFlags() const { return m_nSoundFlags; }
+    // 1 when the library of the program folder is loaded and started.
+    int LoadBass();
+    void FreeBass();
+    uint32_t FindSample(const char* pszKey) const;
+    // The program's resource of that id and type, cached under pszKey.
+    uint32_t LoadResourceSample(int nId, const char* pszKey, const char* pszType);
+    // A ".wav", ".mp3" or ".ogg" file, a ".sound" file or else the pack entry
+    // of its name, or (without extension) the pack entry name + ".sound";
+    // cached under the path as given.
+    uint32_t LoadSample(const char* pszPath);
+    int GetSampleCount() const { return static_cast<int>(m_mapSamples.size()); }
+
     // Logs, tells the user, unloads everything and ends the process.
     void FatalResourceError(const char* pszName);
 
@@ -177,6 +205,8 @@ private:
     void UnloadAll();
     // Adds a palette unless its name is kept already; the one kept under it.
     CGlobalPalette* AddPalette(const unsigned char* pData, uint32_t nSize);
+    uint32_t LoadPackSample(const char* pszName);
+    uint32_t CacheSample(const char* pszKey, uint32_t nSample);
     // Base directory + lower-cased pszFile, or pszFile; "" when too long.
     CString MakeResourcePath(const char* pszFile, int bRelative) const;
 
@@ -194,4 +224,8 @@ private:
     int m_nUsers;
     std::recursive_mutex m_lock;
     CTextDrawer m_textDrawer;
+    std::map<std::string, uint32_t> m_mapSamples;
+    CSoundLibrary m_soundLibrary;
+    ISoundSystem* m_pSoundSystem;
+    uint32_t m_nSoundFlags;
 };
