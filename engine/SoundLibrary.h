@@ -21,15 +21,14 @@ public:
     int Load(ISoundSystem& system);
     // Stops and frees the library and unloads it.
     void Unload(ISoundSystem& system);
-    int IsLoaded() const { return m_hLibrary != nullptr; }
     int IsOlder() const { return m_pfnSamplePlayEx != nullptr; }
 
     // A sample of at most 3 playbacks at a time from the file pszPath, or
     // from nLength bytes at pData; 0 when it cannot be loaded.
     uint32_t LoadFileSample(const char* pszPath);
     uint32_t LoadMemorySample(const void* pData, uint32_t nLength);
-    // Starts one playback of the sample; nVolume (0-100) is taken by the
-    // older generation only.
+    // Starts one playback of the sample; only the older generation takes
+    // a volume.
     void PlaySample(uint32_t nSample, int nVolume);
 
 private:
