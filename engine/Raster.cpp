@@ -553,17 +553,24 @@ RECT GetEntityRect(RasterSprite& sprite)
     return { ClampToInt(l), ClampToInt(t), ClampToInt(l + sprite.m_nWidth), ClampToInt(t + sprite.m_nHeight) };
 }
 
+RECT ClipInView(const RasterSprite& sprite)
+{
+    i64 ox = static_cast<i64>(sprite.m_nViewX) - sprite.m_nCenterX;
+    i64 oy = static_cast<i64>(sprite.m_nViewY) - sprite.m_nCenterY;
+    return { ClampToInt(sprite.m_rcClip.left + ox), ClampToInt(sprite.m_rcClip.top + oy),
+             ClampToInt(sprite.m_rcClip.right + ox), ClampToInt(sprite.m_rcClip.bottom + oy) };
+}
+
 RECT GetClipRect(const RasterCanvas& canvas, const RasterSprite& sprite)
 {
-    i64 ox = static_cast<i64>(sprite.m_nCenterX) - sprite.m_nViewX;
-    i64 oy = static_cast<i64>(sprite.m_nCenterY) - sprite.m_nViewY;
-    i64 l = std::max<i64>(sprite.m_rcClip.left - ox, 0);
-    i64 t = std::max<i64>(sprite.m_rcClip.top - oy, 0);
-    i64 r = std::min<i64>(sprite.m_rcClip.right - ox, canvas.m_nWidth);
-    i64 b = std::min<i64>(sprite.m_rcClip.bottom - oy, canvas.m_nHeight);
-    if (r <= l || b <= t)
+    RECT rc = ClipInView(sprite);
+    rc.left = std::max<LONG>(rc.left, 0);
+    rc.top = std::max<LONG>(rc.top, 0);
+    rc.right = std::min<LONG>(rc.right, canvas.m_nWidth);
+    rc.bottom = std::min<LONG>(rc.bottom, canvas.m_nHeight);
+    if (rc.right <= rc.left || rc.bottom <= rc.top)
         return { 0, 0, 0, 0 };
-    return { static_cast<LONG>(l), static_cast<LONG>(t), static_cast<LONG>(r), static_cast<LONG>(b) };
+    return rc;
 }
 
 static uint8_t* ScaleBlock(const uint8_t* pSource, int nBpp, int nRowWidth, int nSrcX, int nSrcY,

@@ -93,8 +93,11 @@ int HalfDiagonal(int nWidth, int nHeight);
 // centre when rotated (R computed and stored when not positive), else its
 // box.
 RECT GetEntityRect(RasterSprite& sprite);
-// The sprite's clip rectangle in canvas coordinates (moved by the sprite's
-// world-to-canvas offset), cut to the canvas.
+// The sprite's clip rectangle in canvas coordinates: moved by the sprite's
+// world-to-canvas offset (its view position minus its world centre), so a
+// clip rectangle follows a scrolled view like the sprite does.
+RECT ClipInView(const RasterSprite& sprite);
+// The same, cut to the canvas.
 RECT GetClipRect(const RasterCanvas& canvas, const RasterSprite& sprite);
 // A new[] block of nNewWidth x nNewHeight pixels sampled nearest-neighbour
 // from the rectangle (nSrcX, nSrcY, nWidth, nHeight) of a source with
