@@ -125,7 +125,7 @@ int CGameWorld::SendToControl(UINT nTarget, int nMessage, void* pData, int nMode
 
 int CGameWorld::SendControlMessage(MessageRecord* pRecord, int nMode)
 {
-    if (pRecord->m_nMessage == 0)
+    if (!pRecord || pRecord->m_nMessage == 0)
         return 0;
     if (pRecord->m_nTarget == 0 || nMode == 1) {
         m_messages.push_back(*pRecord);

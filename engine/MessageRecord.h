@@ -5,7 +5,7 @@
 // Data ownership: a receiver that returns nonzero from OnMessage has consumed
 // the message and the sender frees the data with FreeMessageData; a receiver
 // that returns 0 leaves the data with whoever made it. Data that may be freed
-// must therefore come from NewMessageData / NewMessageText (malloc).
+// must therefore come from NewMessageData (or another malloc).
 
 #include "platform/mfc/core/Types.h"
 
@@ -59,14 +59,4 @@ template <class T> T* NewMessageData(const T& value)
     if (p)
         memcpy(p, &value, sizeof(T));
     return static_cast<T*>(p);
-}
-
-// A heap copy of a text, freeable with FreeMessageData.
-inline char* NewMessageText(const char* pszText)
-{
-    const size_t nLen = strlen(pszText) + 1;
-    char* p = static_cast<char*>(malloc(nLen));
-    if (p)
-        memcpy(p, pszText, nLen);
-    return p;
 }

@@ -35,8 +35,13 @@ void CPictureEntity::CreateEx(UINT nImageId, int nSrcX, int nSrcY, int nWidth, i
 
 EngineImage* CPictureEntity::Image() const
 {
+    // Looked up again each time: the manager may have unloaded the picture
+    // since (it reloads it here), and the record must never keep a freed one.
     PictureRecord* pRecord = Record();
-    return pRecord ? pRecord->m_pImage : nullptr;
+    if (!pRecord)
+        return nullptr;
+    pRecord->m_pImage = FindPictureImage(pRecord->m_nImageId);
+    return pRecord->m_pImage;
 }
 
 void CPictureEntity::SetBackColor(UINT nColor)

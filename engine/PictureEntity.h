@@ -17,7 +17,7 @@ struct PictureRecord
     int m_nHeight;
     UINT m_nBackColor;
     int m_nFrame;              // 16 bits used
-    EngineImage* m_pImage;     // not owned; null for an unknown id
+    EngineImage* m_pImage;     // not owned; refreshed by every frame operation
 };
 const int PICTURE_RECORD_SIZE = 32;
 

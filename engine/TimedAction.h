@@ -41,9 +41,8 @@ enum ApplyFlag : int {
 };
 
 // Level of every action made through CWorldObject, and the cancellation
-// levels used by the engine.
+// level of deleting an entity.
 const int APPLY_LEVEL_DEFAULT = 2;
-const int APPLY_CANCEL_FLUSH = 3;
 const int APPLY_CANCEL_DELETE = 7;
 
 struct ApplyRecord

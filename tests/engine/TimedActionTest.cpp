@@ -201,6 +201,22 @@ TEST_F(TimedActionTest, NextEventOnAnEmptyEventIsIgnoredAndNestedEventsStartWith
     EXPECT_EQ(nullptr, m_world.GetEvent(nInner));
 }
 
+TEST_F(TimedActionTest, AnEventNestedInItselfIsRefused)
+{
+    CEntity* pEntity = MakeEntity();
+    const UINT nEvent = m_pScene->NewEvent();
+    m_world.AddCommand({ WCMD_BEGIN_EVENT, nEvent, 0, 0, 0, 0 });
+    m_world.AddCommand({ WCMD_BEGIN_EVENT, nEvent, 0, 0, 0, 0 });   // already current
+    m_pScene->ApplyMoveTo(pEntity, 0, 5, 0, 5, 0, 0, nullptr, 0);
+    m_pScene->EndEvent();
+    m_pScene->StartEvent(nEvent);
+    Frame(30);
+    EXPECT_EQ(0u, m_world.GetEvent(nEvent)->m_nParent);
+    RunOut(30);                       // finishing must not walk an endless parent chain
+    EXPECT_EQ(5, pEntity->GetX());
+    EXPECT_EQ(nullptr, m_world.GetEvent(nEvent));
+}
+
 TEST_F(TimedActionTest, CancellationByLevelAndMode)
 {
     CEntity* pEntity = MakeEntity();
