@@ -594,6 +594,29 @@ uint8_t* ScaleImage8(const uint8_t* pSource, int nRowWidth, int nSrcX, int nSrcY
     return ScaleBlock(pSource, nBpp, nRowWidth, nSrcX, nSrcY, nWidth, nHeight, nNewWidth, nNewHeight);
 }
 
+void DrawPointList(RasterCanvas& canvas, int nOffsetX, int nOffsetY, const RECT& rcWorld,
+                   const RasterPoint* pPoints, int nCount, double dAlpha)
+{
+    if (!IsCanvasValid(canvas) || !pPoints)
+        return;
+    uint32_t nFade = AlphaByte(std::isnan(dAlpha) ? 0 : std::max(0.0, std::min(1.0, dAlpha)));
+    for (int i = 0; i < nCount; ++i)
+    {
+        const RasterPoint& p = pPoints[i];
+        i64 x = static_cast<i64>(p.x) - nOffsetX, y = static_cast<i64>(p.y) - nOffsetY;
+        if (p.x < rcWorld.left || p.x >= rcWorld.right || p.y < rcWorld.top || p.y >= rcWorld.bottom ||
+            x < 0 || y < 0 || x >= canvas.m_nWidth || y >= canvas.m_nHeight)
+            continue;
+        uint8_t* d = CanvasAt(canvas, x, y);
+        Px s = { p.b, p.g, p.r, p.a, false };
+        if (nFade == 255 && p.a == 255)
+            CopyColour(d, s);
+        else
+            MixInto(d, s, d, nFade == 255 ? p.a : (p.a * nFade) >> 8);
+        d[3] = 255;
+    }
+}
+
 int GbDrawImage(RasterCanvas& canvas, RasterSprite& sprite, const RasterPicture& picture,
                 int nSrcX, int nSrcY, int nWidth, int nHeight, double dAlpha, uint32_t nMatte)
 {

@@ -4,7 +4,7 @@
 // faded, mixed with a matte colour, or inverting the canvas).
 //
 //   [Types]    RasterCanvas, RasterSprite, RasterPicture, draw flags
-//   [Drawing]  GbDrawImage
+//   [Drawing]  GbDrawImage, DrawPointList
 //   [Helpers]  HalfDiagonal, GetEntityRect, GetClipRect, ScaleImage32, ScaleImage8
 //
 // Rectangles are half-open everywhere here: (left, top, right, bottom) covers
@@ -85,6 +85,20 @@ const uint32_t RASTER_NO_MATTE = 0xFF00FF;
 // matches the sprite. Nothing is ever written outside the canvas.
 int GbDrawImage(RasterCanvas& canvas, RasterSprite& sprite, const RasterPicture& picture,
                 int nSrcX, int nSrcY, int nWidth, int nHeight, double dAlpha, uint32_t nMatte);
+
+// One plotted point: world position and colour.
+struct RasterPoint
+{
+    int x, y;
+    uint8_t b, g, r, a;
+};
+
+// Plots the points lying in rcWorld (world coordinates, half-open) at canvas
+// pixel (x - nOffsetX, y - nOffsetY). At full global alpha an opaque point is
+// copied and the others blended by their alpha; below it every point is
+// blended by its alpha times the global alpha byte. Canvas alpha becomes 255.
+void DrawPointList(RasterCanvas& canvas, int nOffsetX, int nOffsetY, const RECT& rcWorld,
+                   const RasterPoint* pPoints, int nCount, double dAlpha);
 
 // [Helpers] floor(sqrt(((h + 1) / 2)^2 + ((w + 1) / 2)^2) + 0.5), 0 unless both
 // sides are positive.

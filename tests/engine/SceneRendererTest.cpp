@@ -1,0 +1,282 @@
+#include "engine/SceneRenderer.h"
+
+#include "engine/ResourceManager.h"
+#include "engine/ResourceServices.h"
+#include "tests/engine/PackBuilder.h"
+#include "tests/engine/RasterTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <deque>
+
+namespace {
+
+// Records what reaches the screen.
+class CRecordingPresenter : public IScenePresenter
+{
+public:
+    SIZE GetTargetSize() override { return m_size; }
+    void Present(const uint8_t* pFrame, int nWidth, int nHeight, int nBytesPerPixel,
+                 const std::vector<RECT>& arrRects, int bDirect) override
+    {
+        m_frame.assign(pFrame, pFrame + static_cast<size_t>(nWidth) * nHeight * nBytesPerPixel);
+        m_nBytesPerPixel = nBytesPerPixel;
+        m_arrRects = arrRects;
+        m_bDirect = bDirect;
+        ++m_nFrames;
+    }
+
+    SIZE m_size = { 40, 30 };
+    std::vector<uint8_t> m_frame;
+    int m_nBytesPerPixel = 0;
+    std::vector<RECT> m_arrRects;
+    int m_bDirect = -1;
+    int m_nFrames = 0;
+};
+
+// A solid square the test painter draws as a plane: its colour in the
+// descriptor's extra word (B | G << 8 | R << 16, opaque).
+struct SolidSprite
+{
+    EntityGeometry geometry;
+    PayloadDescriptor payload;
+    std::vector<uint32_t> pixels;
+};
+
+void PaintSolid(CSceneRenderer& renderer, const LayerEntry& item)
+{
+    const auto* pPixels = static_cast<const std::vector<uint32_t>*>(item.m_pPayload->m_pRecord);
+    renderer.DrawPlane(item, reinterpret_cast<const uint8_t*>(pPixels->data()),
+                       static_cast<uint32_t>(pPixels->size() * 4), item.m_pPayload->m_nWidth,
+                       item.m_pPayload->m_nHeight, RASTER_NO_MATTE);
+}
+
+// Clones carry the source sprite's layer and id in the descriptor's size words.
+void PaintClone(CSceneRenderer& renderer, const LayerEntry& item)
+{
+    CSceneLayer* pLayer = renderer.GetLayer(item.m_pPayload->m_nWidth);
+    const LayerEntry* pSource = pLayer ? pLayer->FindObject(item.m_pPayload->m_nHeight) : nullptr;
+    if (pSource)
+        renderer.DrawWithPayload(item, pSource->m_pPayload);
+}
+
+const uint32_t kFillPixel = Bgra(30, 20, 10, 255);  // fill colour RGB(10, 20, 30)
+
+// An opaque plane pixel as drawn over an opaque canvas: blended by weight
+// 255, so (c * 255) >> 8 per channel.
+uint32_t Drawn(uint32_t b, uint32_t g, uint32_t r)
+{
+    return Bgra(b * 255 >> 8, g * 255 >> 8, r * 255 >> 8, 255);
+}
+
+class SceneRendererTest : public ::testing::Test
+{
+protected:
+    SceneRendererTest() : m_renderer(&m_resources)
+    {
+        m_renderer.Create(32, 40, 30);
+        m_renderer.SetFillColor(RGB(10, 20, 30));
+        m_renderer.SetPainter(PAYLOAD_PLANE, PaintSolid);
+        m_renderer.SetPainter(PAYLOAD_CLONE, PaintClone);
+    }
+
+    // A w x h sprite of one colour whose top-left corner is (x, y).
+    SolidSprite& Solid(int x, int y, int w, int h, int z, uint32_t nPixel)
+    {
+        m_sprites.push_back({});
+        SolidSprite& s = m_sprites.back();
+        s.geometry.m_nX = x + (w + 1) / 2;
+        s.geometry.m_nY = y + (h + 1) / 2;
+        s.geometry.m_nWidth = w;
+        s.geometry.m_nHeight = h;
+        s.geometry.m_nZ = z;
+        s.geometry.m_nRadius = HalfDiagonal(w, h);
+        s.pixels.assign(static_cast<size_t>(w) * h, nPixel);
+        s.payload = { PAYLOAD_PLANE, 0, 112, w, h, &s.pixels, 0 };
+        return s;
+    }
+    UINT Add(int nLayer, UINT nOwner, SolidSprite& s)
+    {
+        UINT nId = m_renderer.AddObject(nLayer, nOwner, &s.geometry, 1, 1, &s.payload);
+        m_renderer.SetHitTestable(nLayer, nId, 1);
+        return nId;
+    }
+    uint32_t At(int x, int y) const
+    {
+        uint32_t n;
+        memcpy(&n, m_renderer.GetCanvas().m_pPixels + 4 * (y * 40 + x), 4);
+        return n;
+    }
+
+    ResourceManager m_resources;
+    CSceneRenderer m_renderer;
+    CRecordingPresenter m_presenter;
+    std::deque<SolidSprite> m_sprites;
+};
+
+bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST_F(SceneRendererTest, ViewStartsCentredAndClamped)
+{
+    ViewRecord view;
+    m_renderer.GetViewRect(&view);
+    EXPECT_EQ(20, view.m_nCenterX);  // (40 / 2 + 1) clamped to world width - half width
+    EXPECT_EQ(15, view.m_nCenterY);
+    m_renderer.SetWorldSize(100, 30);
+    m_renderer.ScrollBy(500, 7);
+    m_renderer.GetViewRect(&view);
+    EXPECT_EQ(80, view.m_nCenterX);
+    EXPECT_EQ(15, view.m_nCenterY);
+    EXPECT_EQ(100000, m_renderer.GetTopZ(7, 1));
+}
+
+// Layers 1 to 4 are drawn bottom to top whatever the z; layer 0 is never
+// drawn; nothing dirty means nothing drawn or presented.
+TEST_F(SceneRendererTest, ComposesTheLayersInOrder)
+{
+    EXPECT_EQ(-1, m_renderer.Render(1, &m_presenter));
+    EXPECT_EQ(0, m_presenter.m_nFrames);
+
+    const uint32_t kColours[5] = { Bgra(0, 0, 10, 255), Bgra(0, 0, 20, 255), Bgra(0, 0, 30, 255),
+                                   Bgra(0, 0, 40, 255), Bgra(0, 0, 50, 255) };
+    const uint32_t kDrawn[5] = { 0, Drawn(0, 0, 20), Drawn(0, 0, 30), Drawn(0, 0, 40), Drawn(0, 0, 50) };
+    // Each layer's square starts 4 pixels further right, with falling z.
+    for (int i = 0; i < 5; ++i)
+        Add(i, 10 + i, Solid(4 * i, 0, 12, 10, 100 - i, kColours[i]));
+    ASSERT_EQ(0, m_renderer.Render(3, &m_presenter));
+    EXPECT_EQ(3u, m_renderer.GetRenderTime());
+    const uint32_t kRow[10] = { kFillPixel, kDrawn[1], kDrawn[2], kDrawn[3],
+                                kDrawn[4], kDrawn[4], kDrawn[4], kFillPixel, kFillPixel, kFillPixel };
+    for (int x = 0; x < 40; ++x)  // column blocks of 4
+        EXPECT_EQ(kRow[x / 4], At(x, 5)) << x;
+    EXPECT_EQ(kFillPixel, At(5, 10));
+    EXPECT_EQ(4 * 40 * 30u, m_presenter.m_frame.size());
+    EXPECT_EQ(0, memcmp(m_presenter.m_frame.data(), m_renderer.GetCanvas().m_pPixels, m_presenter.m_frame.size()));
+
+    // Hit tests go from the top layer down, not by z.
+    EXPECT_EQ(14u, m_renderer.HitTest(17, 5));
+    EXPECT_EQ(11u, m_renderer.HitTest(5, 5));
+    EXPECT_EQ(0u, m_renderer.HitTest(2, 5));  // only layer 0 there
+}
+
+// A moved sprite: only the area it left and the area it took are redrawn
+// and presented; a sprite elsewhere is not drawn again.
+TEST_F(SceneRendererTest, RedrawsOnlyDirtyRectangles)
+{
+    SolidSprite& moving = Solid(0, 0, 6, 6, 1, Bgra(0, 0, 200, 255));
+    UINT nMoving = Add(1, 1, moving);
+    SolidSprite& still = Solid(30, 20, 6, 6, 1, Bgra(0, 200, 0, 255));
+    Add(2, 2, still);
+    ASSERT_EQ(0, m_renderer.Render(1, &m_presenter));
+
+    still.pixels.assign(still.pixels.size(), Bgra(200, 0, 0, 255));  // changed without telling the layer
+    moving.geometry.m_nY += 10;
+    m_renderer.UpdateObject(1, nMoving, 1, 1, 1, &moving.geometry);
+    ASSERT_EQ(0, m_renderer.Render(2, &m_presenter));
+    ASSERT_EQ(1u, m_presenter.m_arrRects.size());
+    EXPECT_TRUE(SameRect({ 0, 0, 6, 16 }, m_presenter.m_arrRects[0]));
+    EXPECT_EQ(kFillPixel, At(2, 2));
+    EXPECT_EQ(Drawn(0, 0, 200), At(2, 12));
+    EXPECT_EQ(kFillPixel, At(32, 22));  // not redrawn: the canvas outside the rectangles is stale
+
+    m_renderer.Invalidate(28, 18, 38, 28);
+    ASSERT_EQ(0, m_renderer.Render(3, &m_presenter));
+    EXPECT_EQ(Drawn(200, 0, 0), At(32, 22));
+
+    m_renderer.SetDirectMode(1);
+    m_renderer.InvalidateAll();
+    ASSERT_EQ(0, m_renderer.Render(4, &m_presenter));
+    EXPECT_EQ(1, m_presenter.m_bDirect);
+    EXPECT_TRUE(SameRect({ 0, 0, 40, 30 }, m_presenter.m_arrRects[0]));
+    EXPECT_EQ(Drawn(0, 0, 200), At(2, 12));
+    EXPECT_EQ(-1, m_renderer.Render(5, &m_presenter));
+}
+
+// A clone draws its source's payload at its own place.
+TEST_F(SceneRendererTest, CloneDrawsTheSourcePayload)
+{
+    SolidSprite& source = Solid(0, 0, 4, 4, 1, Bgra(90, 90, 90, 255));
+    UINT nSource = Add(3, 1, source);
+    SolidSprite& clone = Solid(20, 10, 4, 4, 1, 0);
+    clone.payload = { PAYLOAD_CLONE, 0, 8, 3, static_cast<int>(nSource), nullptr, 0 };
+    Add(2, 2, clone);
+    ASSERT_EQ(0, m_renderer.Render(1, &m_presenter));
+    EXPECT_EQ(Drawn(90, 90, 90), At(21, 11));
+    EXPECT_EQ(PAYLOAD_CLONE, clone.payload.m_nKind);
+}
+
+// The target decides the view's size; 16- and 24-bit screens get converted frames.
+TEST_F(SceneRendererTest, FollowsTheTargetAndConvertsTheFrame)
+{
+    CSceneRenderer renderer(&m_resources);
+    renderer.Create(16, 40, 30);
+    renderer.SetFillColor(RGB(0xF8, 0xFC, 0xF8));
+    m_presenter.m_size = { 8, 4 };
+    renderer.InvalidateAll();
+    ASSERT_EQ(0, renderer.Render(1, &m_presenter));
+    EXPECT_EQ(8, renderer.GetCanvas().m_nWidth);
+    EXPECT_EQ(2, m_presenter.m_nBytesPerPixel);
+    ASSERT_EQ(8 * 4 * 2u, m_presenter.m_frame.size());
+    EXPECT_EQ(0xFF, m_presenter.m_frame[0]);
+    EXPECT_EQ(0xFF, m_presenter.m_frame[1]);
+
+    struct { uint32_t nPixel; uint16_t n16; } cases[] = {
+        { Bgra(0xF8, 0xFC, 0xF8, 255), 0xFFFF },
+        { Bgra(0xFF, 0, 0, 255), 0x001F },   // blue in the low bits
+        { Bgra(0, 0xFF, 0, 0), 0x07E0 },
+        { Bgra(0, 0, 0xFF, 255), 0xF800 },
+        { Bgra(0x10, 0x20, 0x40, 255), 0x4102 },
+    };
+    for (const auto& c : cases)
+    {
+        uint8_t out[2], packed[3];
+        CanvasTo16(reinterpret_cast<const uint8_t*>(&c.nPixel), 1, out);
+        EXPECT_EQ(c.n16, out[0] | out[1] << 8) << std::hex << c.nPixel;
+        CanvasTo24(reinterpret_cast<const uint8_t*>(&c.nPixel), 1, packed);
+        EXPECT_EQ(c.nPixel & 0xFFFFFF, static_cast<uint32_t>(packed[0] | packed[1] << 8 | packed[2] << 16));
+    }
+}
+
+// Makes every picture a 2 x 1 image: blue then red, opaque.
+class CTwoPixelDecoder : public IPictureDecoder
+{
+public:
+    uint32_t DecodePps(const uint8_t*, size_t, EngineImage&) override { return 0; }
+    int DecodeImage(const uint8_t*, size_t, const char*, EngineImage& image) override
+    {
+        image.m_nWidth = 2;
+        image.m_nHeight = 1;
+        image.m_nFrames = 1;
+        image.m_nPixelBytes = 8;
+        image.m_pPixels = new uint8_t[8]{ 255, 0, 0, 255, 0, 0, 255, 255 };
+        return 1;
+    }
+};
+
+// The background image is stretched over the view, the world shrinks to the
+// view so it cannot scroll, and a pre-rendered background is copied per frame.
+TEST_F(SceneRendererTest, BackgroundImage)
+{
+    CTwoPixelDecoder decoder;
+    m_resources.SetPictureDecoder(&decoder);
+    WriteTestFile("renderer_bg.png", "PNG");
+    UINT nImage = m_resources.RegisterFile("renderer_bg.png", nullptr, ".imge", 0, 0);
+    EXPECT_EQ(0, m_renderer.SetBackgroundImage(nImage, 3, 0, 2, 1, 0));
+    ASSERT_EQ(RENDER_SUCCESS, m_renderer.SetBackgroundImage(nImage, 0, 0, 5, 5, BACKGROUND_PRERENDER));
+    m_renderer.ScrollBy(10, 10);
+    ViewRecord view;
+    m_renderer.GetViewRect(&view);
+    EXPECT_EQ(20, view.m_nCenterX);
+    EXPECT_EQ(15, view.m_nCenterY);
+    ASSERT_EQ(0, m_renderer.Render(1, &m_presenter));
+    EXPECT_EQ(Bgra(255, 0, 0, 255), At(19, 29));
+    EXPECT_EQ(Bgra(0, 0, 255, 255), At(21, 0));  // column 21 samples (21 * 51) >> 10 = 1
+    m_resources.SetPictureDecoder(nullptr);
+    remove("renderer_bg.png");
+}
+
+} // namespace
