@@ -48,6 +48,8 @@ CEntity* CGameWorld::GetEntity(UINT nId)
 
 void CGameWorld::DeleteEntity(UINT nId)
 {
+    // At once: the cancelled actions finish (and send their messages) at their next turn.
+    CancelEntityApplies(nId, APPLY_CANCEL_DELETE, 0);
     CEntity* pEntity = GetEntity(nId);
     if (!pEntity)
         return;
@@ -389,6 +391,7 @@ int CGameWorld::IsFrameDue()
 
 void CGameWorld::ClearWorld()
 {
+    DropAllApplies();
     DeleteAllControls();
     for (auto& entry : m_entities)
         entry.second.Destroy();

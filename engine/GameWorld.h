@@ -8,6 +8,7 @@
 #include "engine/ControlRecord.h"
 #include "engine/Entity.h"
 #include "engine/MessageRecord.h"
+#include "engine/TimedAction.h"
 
 #include <list>
 #include <map>
@@ -89,11 +90,59 @@ public:
     int GetFrameInterval() const { return m_nFrameInterval; }
     UINT GetFrameTime() const { return m_nFrameTime; }
 
-    // Deletes every control (and so their widgets) and every entity; the
-    // message queue, the capture id and the counters stay.
+    // Timed actions. Creating one only queues it; RunApplies (once a frame)
+    // admits what was queued and steps what is due.
+    UINT AddApply(UINT nEntityId, const ApplyParams& params, ApplyStepFn pfnStep, UINT nChain,
+                  int nFlags, UINT nAwaited, int nLevel);
+    // The same, refusing a chain id that was never handed out.
+    UINT AddApplyEx(UINT nEntityId, const ApplyParams& params, ApplyStepFn pfnStep, UINT nChain,
+                    int nFlags, UINT nAwaited, int nLevel);
+    void AddCommand(const WorldCommand& command);
+    int RunApplies();
+    int HasWork() const { return !m_running.empty() || !m_pending.empty(); }
+    int HasApplyForEntity(UINT nEntityId) const;
+    int GetApplyCount() const { return static_cast<int>(m_running.size() + m_pending.size()); }
+    // Running actions of the entity up to the level are cancelled; they finish
+    // at their next turn. Mode (low byte) not 0 drops the completion message,
+    // mode 1 also frees its data.
+    void CancelEntityApplies(UINT nEntityId, int nLevel, int nMode);
+    void HoldApplyById(UINT nApplyId, UINT nAwaited);
+    // Admits what is queued and drops every running action without its message.
+    void DropAllApplies();
+
+    // Events (ids shared with chain ids).
+    UINT NextEventId();
+    UINT GetLastEventId() const { return m_nLastEventId; }
+    UINT NewEvent();
+    EventRecord* GetEvent(UINT nId);
+    UINT GetCurrentEvent() const { return m_nCurrentEvent; }
+    void StartEventApplies(UINT nEventId);
+
+    // Deletes every control (and so their widgets) and every entity after
+    // dropping the timed actions; the message queue, the capture id and the
+    // counters stay.
     void ClearWorld();
 
 private:
+    struct PendingItem {
+        bool bCommand;
+        ApplyRecord apply;
+        WorldCommand command;
+    };
+
+    UINT NextApplyId();
+    void AdmitPending();
+    void Admit(ApplyRecord apply);
+    void ExecCommand(const WorldCommand& command);
+    ApplyRecord* FindRunning(UINT nApplyId);
+    void StartApply(ApplyRecord* pRecord);
+    void FinishApply(const ApplyRecord& record, int bPost, int bDeleteEntity);
+    UINT SetCurrentEvent(UINT nEventId);
+    void NestEvent(UINT nParent, UINT nChild);
+    void NextEventCommand();
+    void EndEventCommand();
+    void EventApplyDone(UINT nEventId);
+
     void ResolveBindingConflict(CEntity* pEntity);
     static void SwitchHitTestForHandlers(CControlRecord* pRecord, CEntity* pEntity);
 
@@ -109,4 +158,12 @@ private:
     int m_nFrameInterval = 40;
     UINT m_nLastFrameTime = 0;
     UINT m_nDispatcherId = 0;
+
+    std::vector<ApplyRecord> m_running;
+    std::vector<PendingItem> m_pending;
+    std::map<UINT, EventRecord> m_events;
+    UINT m_nLastApplyId = 0;
+    UINT m_nLastEventId = 0;
+    UINT m_nCurrentEvent = 0;
+    UINT m_nEnclosingEvent = 0;
 };

@@ -1,5 +1,7 @@
 #include "engine/PayloadKinds.h"
 
+#include "engine/PlaneEntity.h"
+
 bool LookupPayloadKind(int nKind, PayloadFreeFn* ppfnFree)
 {
     struct KindEntry {
@@ -10,6 +12,7 @@ bool LookupPayloadKind(int nKind, PayloadFreeFn* ppfnFree)
         { PAYLOAD_NONE, FreePayloadRecord },
         { PAYLOAD_PICTURE, FreePayloadRecord },
         { PAYLOAD_CLONE, FreePayloadRecord },
+        { PAYLOAD_PLANE, FreePlaneRecord },
     };
     for (const KindEntry& entry : kinds) {
         if (entry.nKind == nKind) {

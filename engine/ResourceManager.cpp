@@ -41,6 +41,7 @@ ResourceManager::ResourceManager()
       m_pAlerts(&GetSystemResourceAlerts()), m_nUsers(0)
 {
     m_arrIds.reserve(10);
+    m_textDrawer.Init();
     for (const ExtensionKind* p = g_arrExtensionKinds; p->pszExtension; ++p)
         AddKindExtension(p->pszExtension, p->pszKind);
 }

@@ -24,6 +24,7 @@
 
 #include "engine/EngineHash.h"
 #include "engine/EngineImage.h"
+#include "engine/MarkupText.h"
 #include "engine/QuadPalette.h"
 #include "engine/ResourceServices.h"
 #include "platform/mfc/core/CString.h"
@@ -121,6 +122,8 @@ public:
     void* GetObjectByName(const char* pszNameWithKind);
     EngineImage* GetImage(const char* pszName);
     int GetResourceCount() const { return static_cast<int>(m_mapEntries.size()); }
+    // The markup text drawer the engine shares.
+    CTextDrawer& GetTextDrawer() { return m_textDrawer; }
 
     // 1 loaded (or nothing to keep), 0 failed.
     int LoadEntry(ResEntry& entry);
@@ -190,4 +193,5 @@ private:
     IResourceAlerts* m_pAlerts;
     int m_nUsers;
     std::recursive_mutex m_lock;
+    CTextDrawer m_textDrawer;
 };

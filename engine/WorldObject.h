@@ -7,7 +7,10 @@
 #include "engine/MessageRecord.h"
 
 class CControlRecord;
+class CEntity;
 class CGameWorld;
+struct ApplyParams;
+typedef int (*ApplyStepFn)(CEntity*, ApplyParams*, CGameWorld*, UINT);
 
 class CMessageTarget
 {
@@ -46,4 +49,46 @@ public:
     int SendToParent(int nMessage, void* pData);
     int SendEngineMessage(int nMessage, void* pData, UINT nTarget, int nMode);
     int SendEngineMessageRec(MessageRecord* pRecord, int nMode);
+
+    // Timed actions, queued at level 2; each returning an id gives 0 when it
+    // is refused (no world, a null or unattached entity, a chain id never
+    // handed out). An interval of 0 or less means the world's frame interval.
+    // The completion message {message, data, target} is sent when the action
+    // ends, also when it is cancelled.
+    UINT ApplyMoveTo(CEntity* pEntity, UINT nChain, int x, int y, int nSpeed, int nInterval,
+                     int nMessage, void* pData, UINT nTarget);
+    UINT ApplyDelay(int nMs, int nMessage, void* pData, UINT nTarget, UINT nChain);
+    // The interval is used as given.
+    void ApplyPostMessage(int nInterval, int nMessage, void* pData, UINT nTarget, UINT nChain);
+    UINT ApplyDelete(CEntity* pEntity, UINT nChain, UINT nTarget, int nMessage, void* pData);
+    void ApplyShow(CEntity* pEntity, int bShow, UINT nChain, int nInterval, int nMessage, void* pData,
+                   int bDelete);
+    // Step and target are alpha values; stored in hundredths, truncated.
+    UINT ApplyFade(CEntity* pEntity, double dStep, double dTarget, UINT nChain, int nInterval,
+                   int nMessage, void* pData, int bDelete, UINT nTarget);
+    // Sets the start size at once, then steps by (dw, dh) to the target size.
+    void ApplyResize(CEntity* pEntity, int nStartWidth, int nStartHeight, int nTargetWidth,
+                     int nTargetHeight, int dw, int dh, UINT nChain, int nInterval, int nMessage,
+                     void* pData, UINT nTarget);
+    void ApplyRotate(CEntity* pEntity, double dStep, double dStepChange, double dTargetAngle,
+                     UINT nChain, int nInterval, int nMessage, void* pData, UINT nTarget);
+
+    // Events and commands; commands take effect, in order with the actions
+    // queued around them, at the next RunApplies.
+    UINT AllocEventId();
+    UINT NewEvent();
+    UINT BeginEvent();
+    int NextEvent();
+    int EndEvent();
+    void StartEvent(UINT nEventId);
+    void CancelEntityApplies(UINT nEntityId, int nLevel, int nMode);
+    int HoldApply(UINT nApplyId, UINT nAwaitedId);
+
+protected:
+    // Queues a prepared action (level 2) through the chain-checking path when
+    // a chain is given.
+    UINT QueueApply(CEntity* pEntity, const ApplyParams& params, ApplyStepFn pfnStep, UINT nChain,
+                    int nFlags);
+    int DefaultInterval(int nInterval) const;
+    void QueueCommand(int nCode, UINT nEvent, UINT nSubject, int nLevel, int nMode, UINT nAwaited);
 };
