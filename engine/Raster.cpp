@@ -46,12 +46,14 @@ struct SourceBlock
         : pOrigin(pPixels + (static_cast<i64>(nSrcY) * nRowWidth + nSrcX) * nBytesPerPixel),
           nRowBytes(static_cast<i64>(nRowWidth) * nBytesPerPixel), nBpp(nBytesPerPixel),
           nWidth(nW), nHeight(nH), nCutWidth(nCutW), nCutHeight(nCutH),
-          nStepX(static_cast<i64>(nCutW) * 1024 / nW), nStepY(static_cast<i64>(nCutH) * 1024 / nH)
+          nStepX(Step(nCutW, nW)), nStepY(Step(nCutH, nH))
     {
     }
 
-    i64 MapX(i64 x) const { return std::min((x * nStepX) >> 10, static_cast<i64>(nCutWidth - 1)); }
-    i64 MapY(i64 y) const { return std::min((y * nStepY) >> 10, static_cast<i64>(nCutHeight - 1)); }
+    i64 MapX(i64 x) const { return Sample(x, nStepX, nCutWidth); }
+    i64 MapY(i64 y) const { return Sample(y, nStepY, nCutHeight); }
+    static i64 Step(int nCut, int nSize) { return static_cast<i64>(nCut) * 1024 / nSize; }
+    static i64 Sample(i64 i, i64 nStep, int nCut) { return std::min((i * nStep) >> 10, static_cast<i64>(nCut - 1)); }
     const uint8_t* Row(i64 y) const { return pOrigin + MapY(y) * nRowBytes; }
     const uint8_t* At(i64 x, i64 y) const { return Row(y) + MapX(x) * nBpp; }
 };
@@ -517,6 +519,13 @@ RasterPicture RasterPicture::Of(const EngineImage& image)
     picture.m_nColorKey = image.m_nColorKey;
     picture.m_pPalette = image.m_pPalette;
     return picture;
+}
+
+int ScaleSample(long long nIndex, int nSourceSize, int nDrawnSize)
+{
+    if (nSourceSize <= 0 || nDrawnSize <= 0)
+        return 0;
+    return static_cast<int>(SourceBlock::Sample(nIndex, SourceBlock::Step(nSourceSize, nDrawnSize), nSourceSize));
 }
 
 int HalfDiagonal(int nWidth, int nHeight)

@@ -5,7 +5,8 @@
 //
 //   [Types]    RasterCanvas, RasterSprite, RasterPicture, draw flags
 //   [Drawing]  GbDrawImage, DrawPointList
-//   [Helpers]  HalfDiagonal, GetEntityRect, GetClipRect, ScaleImage32, ScaleImage8
+//   [Helpers]  ScaleSample, HalfDiagonal, GetEntityRect, ClipInView, GetClipRect,
+//              ScaleImage32, ScaleImage8
 //
 // Rectangles are half-open everywhere here: (left, top, right, bottom) covers
 // the pixels left <= x < right and top <= y < bottom, so a sprite of width w
@@ -100,7 +101,10 @@ struct RasterPoint
 void DrawPointList(RasterCanvas& canvas, int nOffsetX, int nOffsetY, const RECT& rcWorld,
                    const RasterPoint* pPoints, int nCount, double dAlpha);
 
-// [Helpers] floor(sqrt(((h + 1) / 2)^2 + ((w + 1) / 2)^2) + 0.5), 0 unless both
+// [Helpers] Pixel of a source axis of nSourceSize pixels that drawn pixel
+// nIndex of nDrawnSize samples: nearest neighbour with a 10-bit step.
+int ScaleSample(long long nIndex, int nSourceSize, int nDrawnSize);
+// floor(sqrt(((h + 1) / 2)^2 + ((w + 1) / 2)^2) + 0.5), 0 unless both
 // sides are positive.
 int HalfDiagonal(int nWidth, int nHeight);
 // The canvas rectangle a sprite covers: the square of side 2R about its

@@ -1,6 +1,8 @@
 #include "engine/SceneRenderer.h"
 
+#include "engine/EngineHash.h"
 #include "engine/ResourceManager.h"
+#include "engine/ScenePainters.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,6 +24,15 @@ CSceneRenderer::CSceneRenderer(ResourceManager* pResources)
     : m_pResources(pResources ? pResources : &ResourceManager::Instance())
 {
     SetBlendByKind(1);
+    InstallScenePainters(*this);
+    for (CSceneLayer& layer : m_layers)
+        layer.SetPixelHit(PayloadPixelHit);
+}
+
+const EngineImage* CSceneRenderer::FindImage(UINT nImageId)
+{
+    ResEntry* pEntry = nImageId ? m_pResources->GetEntryById(nImageId) : nullptr;
+    return pEntry && pEntry->nKindHash == KIND_IMAGE ? static_cast<const EngineImage*>(pEntry->pObject) : nullptr;
 }
 
 // --- Set-up and view ---------------------------------------------------------
@@ -148,7 +159,7 @@ int CSceneRenderer::TakeDrawnFlag()
 
 int CSceneRenderer::SetBackgroundImage(UINT nImageId, int nSrcX, int nSrcY, int nWidth, int nHeight, int nFlags)
 {
-    const EngineImage* pImage = static_cast<const EngineImage*>(m_pResources->GetResObject(nImageId));
+    const EngineImage* pImage = FindImage(nImageId);
     if (!pImage || nSrcX < 0 || nSrcY < 0)
         return 0;
     nWidth = std::min(nWidth, pImage->m_nWidth - nSrcX);
@@ -389,9 +400,7 @@ int CSceneRenderer::DrawImage(const LayerEntry& item, const RasterPicture& pictu
 int CSceneRenderer::DrawImageById(const LayerEntry& item, UINT nImageId, int nSrcX, int nSrcY, int nWidth,
                                   int nHeight, uint32_t nMatte)
 {
-    if (nImageId == 0)
-        return 0;
-    const EngineImage* pImage = static_cast<const EngineImage*>(m_pResources->GetResObject(nImageId));
+    const EngineImage* pImage = FindImage(nImageId);
     if (!pImage)
         return 0;
     return DrawImage(item, RasterPicture::Of(*pImage), nSrcX, nSrcY, nWidth, nHeight, nMatte);

@@ -40,8 +40,8 @@ public:
                          const std::vector<RECT>& arrRects, int bDirect) = 0;
 };
 
-// Draws one draw item of a payload kind; the kinds' modules register one
-// each (CSceneRenderer::SetPainter), using the drawing helpers below.
+// Draws one draw item of a payload kind with the drawing helpers below; the
+// renderer installs one per drawn kind (engine/ScenePainters.h).
 typedef void (*PayloadPainter)(CSceneRenderer& renderer, const LayerEntry& item);
 
 const int RENDER_SUCCESS = 999999;
@@ -124,6 +124,8 @@ public:
     void DrawWithPayload(const LayerEntry& item, PayloadDescriptor* pPayload);
 
 private:
+    // The picture registered under the id, null for none or another kind.
+    const EngineImage* FindImage(UINT nImageId);
     void ClampCenter();
     void SendViewToLayers();
     void MoveCenter(int x, int y, bool bRenderBackground);

@@ -2,6 +2,9 @@
 
 #include "engine/ResourceManager.h"
 #include "engine/ResourceServices.h"
+#include "engine/CloneEntity.h"
+#include "engine/PictureEntity.h"
+#include "engine/PlaneEntity.h"
 #include "tests/engine/PackBuilder.h"
 #include "tests/engine/RasterTestUtil.h"
 
@@ -35,31 +38,42 @@ public:
     int m_nFrames = 0;
 };
 
-// A solid square the test painter draws as a plane: its colour in the
-// descriptor's extra word (B | G << 8 | R << 16, opaque).
+// A solid square shown as a plane.
 struct SolidSprite
 {
     EntityGeometry geometry;
     PayloadDescriptor payload;
     std::vector<uint32_t> pixels;
+    PlaneRecord plane;
+    CloneRecord clone;
 };
 
-void PaintSolid(CSceneRenderer& renderer, const LayerEntry& item)
+// Decodes every picture file into the image it was given.
+class CFixedDecoder : public IPictureDecoder
 {
-    const auto* pPixels = static_cast<const std::vector<uint32_t>*>(item.m_pPayload->m_pRecord);
-    renderer.DrawPlane(item, reinterpret_cast<const uint8_t*>(pPixels->data()),
-                       static_cast<uint32_t>(pPixels->size() * 4), item.m_pPayload->m_nWidth,
-                       item.m_pPayload->m_nHeight, RASTER_NO_MATTE);
-}
+public:
+    CFixedDecoder(int nWidth, int nHeight, int nFrames, uint32_t nFlags, std::vector<uint32_t> pixels)
+        : m_nWidth(nWidth), m_nHeight(nHeight), m_nFrames(nFrames), m_nFlags(nFlags), m_pixels(std::move(pixels))
+    {
+    }
+    uint32_t DecodePps(const uint8_t*, size_t, EngineImage&) override { return 0; }
+    int DecodeImage(const uint8_t*, size_t, const char*, EngineImage& image) override
+    {
+        image.m_nWidth = static_cast<uint16_t>(m_nWidth);
+        image.m_nHeight = static_cast<uint16_t>(m_nHeight);
+        image.m_nFrames = static_cast<uint16_t>(m_nFrames);
+        image.m_nFlags = m_nFlags;
+        image.m_nPixelBytes = static_cast<uint32_t>(m_pixels.size() * 4);
+        image.m_pPixels = new uint8_t[image.m_nPixelBytes];
+        memcpy(image.m_pPixels, m_pixels.data(), image.m_nPixelBytes);
+        return 1;
+    }
 
-// Clones carry the source sprite's layer and id in the descriptor's size words.
-void PaintClone(CSceneRenderer& renderer, const LayerEntry& item)
-{
-    CSceneLayer* pLayer = renderer.GetLayer(item.m_pPayload->m_nWidth);
-    const LayerEntry* pSource = pLayer ? pLayer->FindObject(item.m_pPayload->m_nHeight) : nullptr;
-    if (pSource)
-        renderer.DrawWithPayload(item, pSource->m_pPayload);
-}
+private:
+    int m_nWidth, m_nHeight, m_nFrames;
+    uint32_t m_nFlags;
+    std::vector<uint32_t> m_pixels;
+};
 
 const uint32_t kFillPixel = Bgra(30, 20, 10, 255);  // fill colour RGB(10, 20, 30)
 
@@ -77,8 +91,15 @@ protected:
     {
         m_renderer.Create(32, 40, 30);
         m_renderer.SetFillColor(RGB(10, 20, 30));
-        m_renderer.SetPainter(PAYLOAD_PLANE, PaintSolid);
-        m_renderer.SetPainter(PAYLOAD_CLONE, PaintClone);
+    }
+    ~SceneRendererTest() override { remove(kPictureFile); }
+
+    // Registers a picture file that the decoder turns into its image.
+    UINT RegisterPicture(IPictureDecoder& decoder)
+    {
+        m_resources.SetPictureDecoder(&decoder);
+        WriteTestFile(kPictureFile, "PNG");
+        return m_resources.RegisterFile(kPictureFile, nullptr, ".imge", 1, 0);
     }
 
     // A w x h sprite of one colour whose top-left corner is (x, y).
@@ -93,7 +114,8 @@ protected:
         s.geometry.m_nZ = z;
         s.geometry.m_nRadius = HalfDiagonal(w, h);
         s.pixels.assign(static_cast<size_t>(w) * h, nPixel);
-        s.payload = { PAYLOAD_PLANE, 0, 112, w, h, &s.pixels, 0 };
+        s.plane = { w, h, s.pixels.data(), 0, 0, COLOR_NONE, COLOR_NONE, nullptr, {} };
+        s.payload = { PAYLOAD_PLANE, 0, PLANE_RECORD_SIZE, w, h, &s.plane, 0 };
         return s;
     }
     UINT Add(int nLayer, UINT nOwner, SolidSprite& s)
@@ -109,6 +131,7 @@ protected:
         return n;
     }
 
+    static constexpr const char* kPictureFile = "renderer_picture.png";
     ResourceManager m_resources;
     CSceneRenderer m_renderer;
     CRecordingPresenter m_presenter;
@@ -202,7 +225,8 @@ TEST_F(SceneRendererTest, CloneDrawsTheSourcePayload)
     SolidSprite& source = Solid(0, 0, 4, 4, 1, Bgra(90, 90, 90, 255));
     UINT nSource = Add(3, 1, source);
     SolidSprite& clone = Solid(20, 10, 4, 4, 1, 0);
-    clone.payload = { PAYLOAD_CLONE, 0, 8, 3, static_cast<int>(nSource), nullptr, 0 };
+    clone.clone = { nSource, 3 };
+    clone.payload = { PAYLOAD_CLONE, 0, CLONE_RECORD_SIZE, 4, 4, &clone.clone, 0 };
     Add(2, 2, clone);
     ASSERT_EQ(0, m_renderer.Render(1, &m_presenter));
     EXPECT_EQ(Drawn(90, 90, 90), At(21, 11));
@@ -241,30 +265,12 @@ TEST_F(SceneRendererTest, FollowsTheTargetAndConvertsTheFrame)
     }
 }
 
-// Makes every picture a 2 x 1 image: blue then red, opaque.
-class CTwoPixelDecoder : public IPictureDecoder
-{
-public:
-    uint32_t DecodePps(const uint8_t*, size_t, EngineImage&) override { return 0; }
-    int DecodeImage(const uint8_t*, size_t, const char*, EngineImage& image) override
-    {
-        image.m_nWidth = 2;
-        image.m_nHeight = 1;
-        image.m_nFrames = 1;
-        image.m_nPixelBytes = 8;
-        image.m_pPixels = new uint8_t[8]{ 255, 0, 0, 255, 0, 0, 255, 255 };
-        return 1;
-    }
-};
-
 // The background image is stretched over the view, the world shrinks to the
 // view so it cannot scroll, and a pre-rendered background is copied per frame.
 TEST_F(SceneRendererTest, BackgroundImage)
 {
-    CTwoPixelDecoder decoder;
-    m_resources.SetPictureDecoder(&decoder);
-    WriteTestFile("renderer_bg.png", "PNG");
-    UINT nImage = m_resources.RegisterFile("renderer_bg.png", nullptr, ".imge", 0, 0);
+    CFixedDecoder decoder(2, 1, 1, 0, { Bgra(255, 0, 0, 255), Bgra(0, 0, 255, 255) });  // blue, red
+    UINT nImage = RegisterPicture(decoder);
     EXPECT_EQ(0, m_renderer.SetBackgroundImage(nImage, 3, 0, 2, 1, 0));
     ASSERT_EQ(RENDER_SUCCESS, m_renderer.SetBackgroundImage(nImage, 0, 0, 5, 5, BACKGROUND_PRERENDER));
     m_renderer.ScrollBy(10, 10);
@@ -275,8 +281,30 @@ TEST_F(SceneRendererTest, BackgroundImage)
     ASSERT_EQ(0, m_renderer.Render(1, &m_presenter));
     EXPECT_EQ(Bgra(255, 0, 0, 255), At(19, 29));
     EXPECT_EQ(Bgra(0, 0, 255, 255), At(21, 0));  // column 21 samples (21 * 51) >> 10 = 1
-    m_resources.SetPictureDecoder(nullptr);
-    remove("renderer_bg.png");
+}
+
+// A picture stretched 2 x from frame 2 of three: drawn from its source
+// rectangle, and hit pixel by pixel (draw flag 4) through the same mapping.
+TEST_F(SceneRendererTest, PictureDrawnAndHitThroughItsSourceRectangle)
+{
+    const uint32_t c = Bgra(0, 0, 250, 255), clear = Bgra(1, 2, 3, 0);
+    CFixedDecoder decoder(2, 2, 3, IMAGE_ALPHA, { c, c, c, c, c, c, c, c, clear, c, c, c });  // frame 2 starts at row 4
+    UINT nImage = RegisterPicture(decoder);
+    const EngineImage* pImage = static_cast<const EngineImage*>(m_resources.GetResObject(nImage));
+    ASSERT_NE(nullptr, pImage);
+    SolidSprite& s = Solid(10, 10, 4, 4, 1, 0);
+    PictureRecord picture = { nImage, 0, 4, 2, 2, COLOR_NONE, 2, const_cast<EngineImage*>(pImage) };
+    s.payload = { PAYLOAD_PICTURE, nImage, PICTURE_RECORD_SIZE, 4, 4, &picture, COLOR_NONE };
+    s.geometry.m_nDrawFlags = DRAW_PIXEL_HIT;
+    Add(1, 7, s);
+    ASSERT_EQ(0, m_renderer.Render(1, &m_presenter));
+    EXPECT_EQ(kFillPixel, At(11, 11));  // the clear source pixel covers 2 x 2
+    EXPECT_EQ(Drawn(0, 0, 250), At(12, 11));
+    EXPECT_EQ(0u, m_renderer.HitTest(11, 11));
+    EXPECT_EQ(7u, m_renderer.HitTest(12, 12));
+    EXPECT_EQ(7u, m_renderer.HitTest(11, 13));
+    s.geometry.m_nDrawFlags = 0;
+    EXPECT_EQ(7u, m_renderer.HitTest(11, 11));
 }
 
 } // namespace
