@@ -1,6 +1,9 @@
 #include "engine/ActionSteps.h"
 
 #include "engine/Entity.h"
+#include "engine/GameWorld.h"
+#include "engine/ParticleEntity.h"
+#include "engine/PictureEntity.h"
 
 #include <cmath>
 #include <cstdint>
@@ -157,3 +160,65 @@ int ActionRotateTo(CEntity* pEntity, ApplyParams* pParams, CGameWorld*, UINT)
     SetWordDouble(pParams, 8, s + c);
     return 0;
 }
+
+int ActionAnimateFrames(CEntity* pEntity, ApplyParams* pParams, CGameWorld* pWorld, UINT nNow)
+{
+    CPictureEntity picture(pEntity);
+    if (pParams->Word(7)++ == 0)
+        pParams->m_nStartTime = nNow;
+    const UINT nRun = nNow - pParams->m_nStartTime;
+    int& nCount = pParams->Word(9);
+    switch (pParams->Word(8)) {
+    case 1:
+        if (nCount <= 0)
+            return 1;
+        --nCount;
+        pParams->m_nInterval = picture.NextFrame();
+        return nCount == 0;
+    case 3:
+        picture.SetFrame(nCount & 0xFFFF);
+        return 1;
+    case 2:
+        pParams->m_nAux = static_cast<int>(nRun);
+        if (nCount >= 0 && nRun > static_cast<UINT>(nCount))
+            return 1;
+        break;
+    default: {
+        const int nFrames = picture.GetFrameCount();
+        if (nFrames == 0)
+            return 1;
+        if (pParams->m_nAux != 0 && nRun > static_cast<UINT>(pParams->m_nAux)) {
+            picture.SetFrame(nFrames - 1);
+            return 1;
+        }
+        if (picture.GetFrame() == nFrames - 1 && nCount >= 0 && nCount-- == 1)
+            return 1;
+        break;
+    }
+    }
+    if (nRun == 0)
+        return 0;
+    const int nDelay = picture.SetFrameByTime(nRun);
+    pParams->m_nInterval = nDelay ? nDelay : pWorld->GetFrameInterval();
+    return 0;
+}
+
+int ActionRunEmitter(CEntity* pEntity, ApplyParams*, CGameWorld*, UINT nNow)
+{
+    CParticleEntity emitter(pEntity);
+    ParticleRecord* pRecord = emitter.Record();
+    if (!pRecord)
+        return 1;
+    if (!pRecord->m_bRunning)
+        return 0;
+    if (pRecord->m_bFinished) {
+        emitter.Start(0);
+        pRecord->m_bFinished = 0;
+        return 1;
+    }
+    emitter.Step(nNow);
+    if (pRecord->m_nToEmit <= 0 && pRecord->m_nLive == 0)
+        pRecord->m_bFinished = 1;
+    return 0;
+}
+

@@ -21,3 +21,10 @@ int ActionResizeTo(CEntity* pEntity, ApplyParams* pParams, CGameWorld* pWorld, U
 // Turns by the step (words 8-9), changed by words 10-11 each step, up to the
 // target angle (words 12-13).
 int ActionRotateTo(CEntity* pEntity, ApplyParams* pParams, CGameWorld* pWorld, UINT nNow);
+// Frame animation of a picture entity by word 8's mode: 0 play (for word 9
+// rounds, -1 for ever, within word 2's time budget when set), 1 advance word 9
+// frames, 2 play for word 9 ms (-1 for ever), 3 select frame word 9.
+int ActionAnimateFrames(CEntity* pEntity, ApplyParams* pParams, CGameWorld* pWorld, UINT nNow);
+// Runs a particle emitter until everything was emitted and has died; the
+// action ends one step later and stops the emitter.
+int ActionRunEmitter(CEntity* pEntity, ApplyParams* pParams, CGameWorld* pWorld, UINT nNow);

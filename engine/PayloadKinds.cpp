@@ -1,6 +1,9 @@
 #include "engine/PayloadKinds.h"
 
+#include "engine/ListPayloads.h"
+#include "engine/ParticleEntity.h"
 #include "engine/PlaneEntity.h"
+#include "engine/SequencePayload.h"
 
 bool LookupPayloadKind(int nKind, PayloadFreeFn* ppfnFree)
 {
@@ -11,8 +14,12 @@ bool LookupPayloadKind(int nKind, PayloadFreeFn* ppfnFree)
     static const KindEntry kinds[] = {
         { PAYLOAD_NONE, FreePayloadRecord },
         { PAYLOAD_PICTURE, FreePayloadRecord },
+        { PAYLOAD_SEQUENCE, FreeSequenceRecord },
+        { PAYLOAD_POINT_SET, FreePointSetRecord },
+        { PAYLOAD_ITEM_LIST, FreeItemList },
         { PAYLOAD_CLONE, FreePayloadRecord },
         { PAYLOAD_PLANE, FreePlaneRecord },
+        { PAYLOAD_PARTICLES, FreeParticleRecord },
     };
     for (const KindEntry& entry : kinds) {
         if (entry.nKind == nKind) {

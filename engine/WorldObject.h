@@ -72,6 +72,13 @@ public:
                      void* pData, UINT nTarget);
     void ApplyRotate(CEntity* pEntity, double dStep, double dStepChange, double dTargetAngle,
                      UINT nChain, int nInterval, int nMessage, void* pData, UINT nTarget);
+    // Frame animation of a picture entity from nStartFrame; nMode 0 play
+    // (nCount rounds, -1 for ever), 1 advance nCount frames, 2 play for
+    // nCount ms, 3 select frame nCount. Another mode is refused.
+    UINT ApplyAnimate(CEntity* pEntity, int nMode, int nCount, int nStartFrame, UINT nChain,
+                      int nMessage, void* pData, UINT nTarget);
+    // Starts a particle entity's emission and runs it to its end.
+    UINT ApplyParticles(CEntity* pEntity, UINT nChain, int nMessage, void* pData, int bDelete);
 
     // Events and commands; commands take effect, in order with the actions
     // queued around them, at the next RunApplies.

@@ -4,6 +4,11 @@
 
 #include "engine/ActionSteps.h"
 #include "engine/GameWorld.h"
+#include "engine/ParticleEntity.h"
+#include "engine/PictureEntity.h"
+
+#include <algorithm>
+#include <cstdint>
 
 UINT CWorldObject::QueueApply(CEntity* pEntity, const ApplyParams& params, ApplyStepFn pfnStep,
                               UINT nChain, int nFlags)
@@ -109,6 +114,36 @@ void CWorldObject::ApplyRotate(CEntity* pEntity, double dStep, double dStepChang
     SetWordDouble(&params, 10, dStepChange);
     SetWordDouble(&params, 12, dTargetAngle);
     QueueApply(pEntity, params, ActionRotateTo, nChain, 0);
+}
+
+UINT CWorldObject::ApplyAnimate(CEntity* pEntity, int nMode, int nCount, int nStartFrame, UINT nChain,
+                                int nMessage, void* pData, UINT nTarget)
+{
+    if (!pEntity || nMode < 0 || nMode > 3)
+        return 0;
+    CPictureEntity picture(pEntity);
+    picture.SetFrame(nStartFrame);
+    ApplyParams params;
+    InitApplyParams(&params, picture.GetFrameDelay(picture.GetFrame()), nMessage, pData, nTarget);
+    params.Word(8) = nMode;
+    params.Word(9) = nCount;
+    if (nMode == 0 && nCount != -1) {
+        const int64_t nBudget = static_cast<int64_t>(nCount) * picture.GetTotalTime()
+            - picture.GetTimeBetween(0, picture.GetFrame());
+        params.m_nAux = static_cast<int>(std::clamp<int64_t>(nBudget, INT32_MIN, INT32_MAX));
+    }
+    return QueueApply(pEntity, params, ActionAnimateFrames, nChain, 0);
+}
+
+UINT CWorldObject::ApplyParticles(CEntity* pEntity, UINT nChain, int nMessage, void* pData, int bDelete)
+{
+    CParticleEntity emitter(pEntity);
+    if (!emitter.Record())
+        return 0;
+    emitter.Start(1);
+    ApplyParams params;
+    InitApplyParams(&params, DefaultInterval(0), nMessage, pData, 0);
+    return QueueApply(pEntity, params, ActionRunEmitter, nChain, bDelete == 1 ? APPLY_DELETE_ENTITY : 0);
 }
 
 // ---- Events and commands ----

@@ -1,4 +1,8 @@
+#include "engine/ActionSteps.h"
 #include "engine/CloneEntity.h"
+#include "engine/ListPayloads.h"
+#include "engine/ParticleEntity.h"
+#include "engine/SequencePayload.h"
 #include "engine/MarkupText.h"
 #include "engine/PictureEntity.h"
 #include "engine/PlaneEntity.h"
@@ -216,6 +220,197 @@ TEST_F(PayloadTest, PlaneBlitDrawsThePictureInsideThePlaneOnly)
     EXPECT_EQ(0xFF123456u, plane.GetBits()[0]);
     EXPECT_EQ(0xFF123456u, plane.GetBits()[1 * 8 + 1]);
     EXPECT_EQ(0xFF000000u, plane.GetBits()[2 * 8 + 2]);
+}
+
+// Particles of these tests live two steps and move one pixel right a step.
+Particle* TwoStepCreate(void*)
+{
+    auto* p = static_cast<Particle*>(calloc(1, sizeof(Particle)));
+    p->m_nLife = 2;
+    p->m_nVx = 1;
+    return p;
+}
+
+TEST_F(PayloadTest, EmitterEmitsByPeriodAndEndsOneStepAfterTheLastParticle)
+{
+    const uint32_t nId = m_images.Add("spark", 4, 2, 1, 0xFF0000AA);
+    m_world.SetFrameInterval(30);
+    CEntity* pEntity = MakeKind(PAYLOAD_PARTICLES);
+    pEntity->MoveTo(100, 50);
+    CParticleEntity emitter(pEntity);
+    emitter.Create(nId, 2, 0, 10, 10);      // cut to 2 x 2
+    ASSERT_NE(nullptr, emitter.Record());
+    EXPECT_EQ(2, emitter.Record()->m_nSpriteWidth);
+    EXPECT_EQ(2, emitter.Record()->m_nSpriteHeight);
+    EXPECT_EQ(0xFF0000AAu, emitter.Record()->m_pSprite[3]);
+    emitter.SetCallbacks(TwoStepCreate, DefaultParticleUpdate);
+    emitter.SetEmission(5, 100, nullptr);
+    ASSERT_NE(0u, pEntity->AttachToRenderer(m_world.GetRenderer(), 2));
+    CWorldObject* pScene = MakeWidget(1);
+    ASSERT_NE(0u, pScene->ApplyParticles(pEntity, 0, 77, nullptr, 0));
+
+    struct { UINT t; int nLive; int nToEmit; } steps[] = {
+        { 30, 0, 5 }, { 100, 0, 5 },     // not more than one period yet
+        { 350, 3, 2 },                    // a late frame emits the 3 periods at once
+        { 380, 0, 2 },                    // all three lived two steps
+        { 600, 2, 0 }, { 630, 0, 0 },
+    };
+    for (const auto& s : steps) {
+        CFakeClock::Set(s.t);
+        m_world.RunApplies();
+        EXPECT_EQ(s.nLive, emitter.Record()->m_nLive) << s.t;
+        EXPECT_EQ(s.nToEmit, emitter.Record()->m_nToEmit) << s.t;
+    }
+    EXPECT_EQ(0, m_world.GetMessageCount());
+    CFakeClock::Set(660);
+    m_world.RunApplies();
+    EXPECT_EQ(1, m_world.GetMessageCount());
+    EXPECT_FALSE(emitter.Record()->m_bRunning);
+    ASSERT_FALSE(m_pRenderer->m_invalidRects.empty());
+    const RECT rc = m_pRenderer->m_invalidRects.front();   // three particles at the centre, 2 x 2 sprites
+    EXPECT_EQ((std::vector<LONG>{ 99, 49, 101, 51 }), (std::vector<LONG>{ rc.left, rc.top, rc.right, rc.bottom }));
+    EXPECT_EQ(pEntity->GetSpriteId(), m_pRenderer->m_invalidated.front().second);
+}
+
+TEST_F(PayloadTest, ParticleCallbacks)
+{
+    Particle* p = DefaultParticleCreate(nullptr);
+    EXPECT_EQ(100, p->m_nLife);
+    EXPECT_EQ(1.0, p->m_dAlpha);
+    EXPECT_GE(p->m_nVx, -5);
+    EXPECT_LT(p->m_nVx, 5);
+    p->m_nLife = 2;
+    p->m_nVx = 3;
+    EXPECT_EQ(1, DefaultParticleUpdate(p, nullptr));
+    EXPECT_EQ(3, p->m_nOffsetX);
+    EXPECT_EQ(0.02, p->m_dAlpha);
+    EXPECT_EQ(0, DefaultParticleUpdate(p, nullptr));
+    free(p);
+
+    ParticlePresetSettings settings = { 0, 0, 0, 0, 2 };   // a life limit of 0 must not divide by zero
+    p = ParticlePresetCreate(&settings);
+    EXPECT_EQ(1, p->m_nLife);
+    EXPECT_EQ(0, p->m_nOriginX);
+    EXPECT_GE(p->m_nVy, 1);
+    p->m_nVx = 4;
+    p->m_nVy = 2;
+    p->m_nLife = 3;
+    settings.m_nLifeLimit = 4;
+    EXPECT_EQ(1, ParticlePresetUpdate(p, &settings));
+    EXPECT_EQ(-6, p->m_nOffsetY);                           // rises by the grown speed
+    EXPECT_EQ(0.75, p->m_dAlpha);
+    free(p);
+}
+
+TEST_F(PayloadTest, SequencePlaysItsTracksAndSurvivesLongGaps)
+{
+    SequenceItem items[] = { { 1, 0, 0, 100 }, { 2, 0, 5, 50 } };
+    SequenceTrack track = { 10, 5, items, 2, 150, nullptr };
+    auto start = [&](int nFlags) {
+        SequenceRecord r = {};
+        r.m_bActive = 1;
+        r.m_pTrack = &track;
+        r.m_dSpeed = 1.0;
+        r.m_nFlags = SEQ_PLAYING | nFlags;
+        return r;
+    };
+    SequenceRecord r = start(0);
+    EXPECT_EQ(1, FrameSequencePlayer(&r, 1000));
+    EXPECT_EQ(1u, r.m_nImageId);
+    EXPECT_EQ(10, r.m_nWidth);
+    EXPECT_EQ(1, FrameSequencePlayer(&r, 1120));
+    EXPECT_EQ(2u, r.m_nImageId);
+    EXPECT_EQ(5, r.m_nSrcY);
+    EXPECT_EQ(0, FrameSequencePlayer(&r, 1150));           // the only track ended
+    EXPECT_FALSE(r.m_bActive);
+    EXPECT_FALSE(r.m_nFlags & SEQ_PLAYING);
+
+    r = start(SEQ_REPEAT_LAST);
+    FrameSequencePlayer(&r, 1000);
+    EXPECT_EQ(1, FrameSequencePlayer(&r, 1000 + 150020));  // a thousand passes at once
+    EXPECT_EQ(1u, r.m_nImageId);
+    EXPECT_EQ(151000u, r.m_nStartTime);
+    r = start(SEQ_REPEAT_LAST);
+    FrameSequencePlayer(&r, 1000);
+    EXPECT_EQ(0, FrameSequencePlayer(&r, 1450));           // ends exactly on a pass boundary
+    EXPECT_EQ(1300u, r.m_nStartTime);
+
+    r = start(SEQ_REWIND | SEQ_END_4096);
+    r.m_nRepeat = 2;
+    FrameSequencePlayer(&r, 1000);
+    EXPECT_EQ(1, FrameSequencePlayer(&r, 1400));           // third play
+    EXPECT_EQ(0, r.m_nRepeat);
+    EXPECT_EQ(4096, FrameSequencePlayer(&r, 1460));
+    EXPECT_EQ(0u, r.m_nStartTime);
+
+    r = start(0);
+    r.m_nFlags = 0;
+    r.m_nElapsed = 40;
+    EXPECT_EQ(2, FrameSequencePlayer(&r, 500));            // paused
+    EXPECT_EQ(460u, r.m_nStartTime);
+
+    SequenceTrack empty = { 1, 1, nullptr, 0, 0, nullptr };
+    r = start(SEQ_REPEAT_LAST);
+    r.m_pTrack = &empty;
+    EXPECT_EQ(0, FrameSequencePlayer(&r, 10));
+    EXPECT_EQ(0, FrameSequencePlayer(&r, 100000));         // no endless replay of nothing
+}
+
+int g_nReleased = 0;
+void CountRelease(void* pData)
+{
+    ++g_nReleased;
+    free(pData);
+}
+
+TEST_F(PayloadTest, PointSetsAndItemListsAreFreedWithTheirEntity)
+{
+    CEntity* pPoints = MakeKind(PAYLOAD_POINT_SET);
+    CPointSetEntity(pPoints).Create();
+    CPointSetEntity(pPoints).Create();             // the first record is freed
+    ASSERT_NE(nullptr, CPointSetEntity(pPoints).Record());
+    EXPECT_EQ(36, pPoints->GetPayload()->m_nRecordSize);
+    EXPECT_EQ(2u, pPoints->GetPayload()->m_nExtra);
+
+    auto* pItems = static_cast<ListItem*>(calloc(2, sizeof(ListItem)));
+    pItems[0] = { 0, malloc(4), 0, CountRelease };
+    pItems[1] = { 0, nullptr, 0, nullptr };
+    CEntity* pList = MakeKind(PAYLOAD_ITEM_LIST);
+    CItemListEntity(pList).Create(pItems, 2, 1);
+    ASSERT_EQ(2u, CItemListEntity(pList).Record()->size());
+    ASSERT_TRUE(pPoints->AttachToRenderer(m_world.GetRenderer(), 1));
+
+    g_nReleased = 0;
+    m_world.DeleteEntity(pList->GetId());
+    EXPECT_EQ(1, g_nReleased);
+    m_world.DeleteEntity(pPoints->GetId());
+    EXPECT_EQ(0, m_world.GetEntityCount());
+}
+
+TEST_F(PayloadTest, AnimationModes)
+{
+    const uint32_t nId = m_images.Add("anim", 4, 2, 4, 0xFF000050, { 100, 100, 100, 100 });
+    CWorldObject* pScene = MakeWidget(1);
+    CEntity* pPlay = MakePicture(nId);
+    CEntity* pCount = MakePicture(nId);
+    CEntity* pSet = MakePicture(nId);
+    EXPECT_EQ(0u, pScene->ApplyAnimate(pPlay, 4, 1, 0, 0, 0, nullptr, 0));
+    EXPECT_NE(0u, pScene->ApplyAnimate(pPlay, 0, 1, 0, 0, 0, nullptr, 0));
+    EXPECT_NE(0u, pScene->ApplyAnimate(pCount, 1, 2, 0, 0, 0, nullptr, 0));
+    EXPECT_NE(0u, pScene->ApplyAnimate(pSet, 3, 6, 1, 0, 0, nullptr, 0));
+    EXPECT_EQ(1, CPictureEntity(pSet).GetFrame());   // the start frame is selected at once
+
+    std::vector<int> play, count;
+    for (UINT t = 100; t <= 600; t += 100) {
+        CFakeClock::Set(t);
+        m_world.RunApplies();
+        play.push_back(CPictureEntity(pPlay).GetFrame());
+        count.push_back(CPictureEntity(pCount).GetFrame());
+    }
+    EXPECT_EQ((std::vector<int>{ 0, 1, 2, 3, 3, 3 }), play);
+    EXPECT_EQ((std::vector<int>{ 1, 2, 2, 2, 2, 2 }), count);
+    EXPECT_EQ(2, CPictureEntity(pSet).GetFrame());   // 6 % 4
+    EXPECT_FALSE(m_world.HasWork());
 }
 
 } // namespace
