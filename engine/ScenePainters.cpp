@@ -2,8 +2,13 @@
 
 #include "engine/CloneEntity.h"
 #include "engine/EngineImage.h"
+#include "engine/ListPayloads.h"
+#include "engine/ParticleEntity.h"
 #include "engine/PictureEntity.h"
 #include "engine/PlaneEntity.h"
+#include "engine/SequencePayload.h"
+
+#include <vector>
 
 namespace {
 
@@ -22,6 +27,49 @@ void PaintPlane(CSceneRenderer& renderer, const LayerEntry& item)
         renderer.DrawPlane(item, reinterpret_cast<const uint8_t*>(p->m_pPixels),
                            static_cast<uint32_t>(p->m_nWidth) * p->m_nHeight * 4, p->m_nWidth, p->m_nHeight,
                            p->m_nBackColor);
+}
+
+// Sequences stepped by the renderer advance to its frame time first.
+void PaintSequence(CSceneRenderer& renderer, const LayerEntry& item)
+{
+    auto* p = static_cast<SequenceRecord*>(item.m_pPayload->m_pRecord);
+    if (!p)
+        return;
+    if (p->m_nFlags & SEQ_RENDERER_STEPS)
+        FrameSequencePlayer(p, renderer.GetRenderTime());
+    if (p->m_bActive)
+        renderer.DrawImageById(item, p->m_nImageId, p->m_nSrcX, p->m_nSrcY, p->m_nWidth, p->m_nHeight,
+                               RASTER_NO_MATTE);
+}
+
+void PaintPointSet(CSceneRenderer& renderer, const LayerEntry& item)
+{
+    const auto* p = static_cast<const PointSetRecord*>(item.m_pPayload->m_pRecord);
+    if (!p)
+        return;
+    std::vector<RasterPoint> points;
+    for (const PointItem* pPoint = p->m_pFirst; pPoint; pPoint = pPoint->m_pNext)
+        points.push_back({ pPoint->m_nX, pPoint->m_nY, pPoint->m_nBlue, pPoint->m_nGreen, pPoint->m_nRed,
+                           pPoint->m_nAlpha });
+    renderer.DrawPoints(item, points.data(), static_cast<int>(points.size()));
+}
+
+// Every particle as the record's 32-bit sprite, centred on its world position.
+void PaintParticles(CSceneRenderer& renderer, const LayerEntry& item)
+{
+    const auto* p = static_cast<const ParticleRecord*>(item.m_pPayload->m_pRecord);
+    if (!p || !p->m_pSprite || p->m_nSpriteWidth <= 0 || p->m_nSpriteHeight <= 0)
+        return;
+    RasterPicture sprite;
+    sprite.m_pPixels = reinterpret_cast<const uint8_t*>(p->m_pSprite);
+    sprite.m_nPixelBytes = static_cast<uint32_t>(p->m_nSpriteWidth) * p->m_nSpriteHeight * 4;
+    sprite.m_nWidth = p->m_nSpriteWidth;
+    sprite.m_nHeight = p->m_nSpriteHeight;
+    sprite.m_nFrames = 1;
+    sprite.m_nFlags = p->m_nImageFlags & (IMAGE_KEYED | IMAGE_ALPHA);
+    for (const Particle* q = p->m_pFirst; q; q = q->m_pNext)
+        renderer.DrawParticle(sprite, q->m_nOriginX + q->m_nOffsetX, q->m_nOriginY + q->m_nOffsetY, q->m_dRotation,
+                              q->m_dAlpha);
 }
 
 void PaintClone(CSceneRenderer& renderer, const LayerEntry& item)
@@ -79,6 +127,9 @@ void InstallScenePainters(CSceneRenderer& renderer)
     renderer.SetPainter(PAYLOAD_PICTURE, PaintPicture);
     renderer.SetPainter(PAYLOAD_PLANE, PaintPlane);
     renderer.SetPainter(PAYLOAD_CLONE, PaintClone);
+    renderer.SetPainter(PAYLOAD_SEQUENCE, PaintSequence);
+    renderer.SetPainter(PAYLOAD_POINT_SET, PaintPointSet);
+    renderer.SetPainter(PAYLOAD_PARTICLES, PaintParticles);
 }
 
 int PayloadPixelHit(int px, int py, const LayerEntry& entry)

@@ -3,6 +3,9 @@
 #include "engine/ResourceManager.h"
 #include "engine/ResourceServices.h"
 #include "engine/CloneEntity.h"
+#include "engine/ListPayloads.h"
+#include "engine/ParticleEntity.h"
+#include "engine/SequencePayload.h"
 #include "engine/PictureEntity.h"
 #include "engine/PlaneEntity.h"
 #include "tests/engine/PackBuilder.h"
@@ -305,6 +308,58 @@ TEST_F(SceneRendererTest, PictureDrawnAndHitThroughItsSourceRectangle)
     EXPECT_EQ(7u, m_renderer.HitTest(11, 13));
     s.geometry.m_nDrawFlags = 0;
     EXPECT_EQ(7u, m_renderer.HitTest(11, 11));
+}
+
+// Point sets, particles and renderer-stepped sequences, each in layer 1.
+TEST_F(SceneRendererTest, PointsParticlesAndSequences)
+{
+    PointItem second = { 5, 6, 1, 2, 3, 255, nullptr };
+    PointItem first = { 4, 6, 7, 8, 9, 255, &second };
+    PointSetRecord points = { nullptr, &first, {} };
+    SolidSprite& pointSprite = Solid(0, 0, 40, 30, 1, 0);
+    pointSprite.payload = { PAYLOAD_POINT_SET, 0, POINT_SET_RECORD_SIZE, 0, 0, &points, 2 };
+    Add(1, 1, pointSprite);
+
+    uint32_t spritePixels[4] = { Bgra(50, 60, 70, 255), Bgra(50, 60, 70, 255), Bgra(50, 60, 70, 255),
+                                 Bgra(50, 60, 70, 255) };
+    Particle particle = {};
+    particle.m_nOriginX = 30;
+    particle.m_nOriginY = 20;
+    particle.m_nOffsetX = 1;
+    particle.m_nOffsetY = 1;
+    particle.m_dAlpha = 1;
+    ParticleRecord particles = {};
+    particles.m_nSpriteWidth = particles.m_nSpriteHeight = 2;
+    particles.m_pSprite = spritePixels;
+    particles.m_pFirst = particles.m_pLast = &particle;
+    particles.m_nLive = 1;
+    SolidSprite& emitter = Solid(20, 10, 20, 20, 1, 0);
+    emitter.payload = { PAYLOAD_PARTICLES, 0, PARTICLE_RECORD_SIZE, 2, 2, &particles, 2 };
+    Add(1, 2, emitter);
+
+    CFixedDecoder decoder(1, 1, 2, 0, { Bgra(11, 12, 13, 255), Bgra(14, 15, 16, 255) });  // two 1 x 1 frames
+    UINT nImage = RegisterPicture(decoder);
+    SequenceItem frames[2] = { { nImage, 0, 0, 100 }, { nImage, 0, 1, 100 } };
+    SequenceTrack track = { 1, 1, frames, 2, 200, nullptr };
+    SequenceRecord sequence = {};
+    sequence.m_bActive = 1;
+    sequence.m_pTrack = &track;
+    sequence.m_dSpeed = 1;
+    sequence.m_nFlags = SEQ_PLAYING | SEQ_RENDERER_STEPS;
+    SolidSprite& player = Solid(2, 20, 1, 1, 1, 0);
+    player.payload = { PAYLOAD_SEQUENCE, 0, 0, 1, 1, &sequence, 0 };
+    Add(1, 3, player);
+
+    ASSERT_EQ(0, m_renderer.Render(1000, &m_presenter));
+    EXPECT_EQ(Bgra(7, 8, 9, 255), At(4, 6));
+    EXPECT_EQ(Bgra(1, 2, 3, 255), At(5, 6));
+    EXPECT_EQ(Bgra(50, 60, 70, 255), At(30, 20));
+    EXPECT_EQ(Bgra(50, 60, 70, 255), At(31, 21));
+    EXPECT_EQ(kFillPixel, At(32, 21));
+    EXPECT_EQ(Bgra(11, 12, 13, 255), At(2, 20));  // the sequence starts at the render time
+    m_renderer.InvalidateAll();
+    ASSERT_EQ(0, m_renderer.Render(1150, &m_presenter));
+    EXPECT_EQ(Bgra(14, 15, 16, 255), At(2, 20));
 }
 
 } // namespace
