@@ -281,10 +281,23 @@ void DrawUnrotated(const RasterCanvas& canvas, const Clip& clip, i64 left, i64 t
 {
     i64 x0 = std::max(left, clip.l), x1 = std::min(left + block.nWidth, clip.r);
     i64 y0 = std::max(top, clip.t), y1 = std::min(top + block.nHeight, clip.b);
+    bool bStretchedX = block.nWidth != block.nCutWidth;
     for (i64 y = y0; y < y1; ++y)
     {
         const uint8_t* pRow = block.Row(y - top);
         uint8_t* d = CanvasAt(canvas, x0, y);
+        if (!bStretchedX)
+        {
+            // Unstretched rows walk the source directly.
+            const uint8_t* p = pRow + (x0 - left) * block.nBpp;
+            for (i64 x = x0; x < x1; ++x, d += 4, p += block.nBpp)
+            {
+                Px s = fetch(p);
+                if (!s.bKeyed)
+                    rule(d, s);
+            }
+            continue;
+        }
         for (i64 x = x0; x < x1; ++x, d += 4)
         {
             Px s = fetch(pRow + block.MapX(x - left) * block.nBpp);
