@@ -15,7 +15,7 @@ namespace {
 // Largest logical screen side the buffers are made for.
 const int kMaxViewSide = 16384;
 
-// The topmost layer number GetTopZ answers for a layer that does not exist.
+// What GetTopZ answers for a layer that does not exist.
 const int kNoLayerTopZ = 100000;
 
 } // namespace
@@ -39,7 +39,6 @@ const EngineImage* CSceneRenderer::FindImage(UINT nImageId)
 
 void CSceneRenderer::Create(int nScreenBits, int nWidth, int nHeight)
 {
-    m_nScreenBits = nScreenBits;
     m_nScreenBytes = nScreenBits == 16 ? 2 : nScreenBits == 24 ? 3 : 4;
     m_bg = {};
     m_view.m_nWorldWidth = nWidth;
@@ -53,7 +52,7 @@ int CSceneRenderer::EnsureBackBuffer(int nWidth, int nHeight)
     if (nWidth == m_view.m_nWidth && nHeight == m_view.m_nHeight)
         return 0;
     ResizeView(nWidth, nHeight);
-    return 1;
+    return nWidth == m_view.m_nWidth && nHeight == m_view.m_nHeight ? 1 : 0;
 }
 
 void CSceneRenderer::ResizeView(int nWidth, int nHeight)
@@ -168,7 +167,7 @@ int CSceneRenderer::SetBackgroundImage(UINT nImageId, int nSrcX, int nSrcY, int 
         return 0;
     m_view.m_nWorldWidth = m_view.m_nWidth;
     m_view.m_nWorldHeight = m_view.m_nHeight;
-    m_bg = { nImageId, nSrcX, nSrcY, nWidth, nHeight, pImage, 1, nFlags };
+    m_bg = { nImageId, nSrcX, nSrcY, nWidth, nHeight, 1, nFlags };
     m_nDrawMode = RENDER_DRAW_IMAGE;
     MoveCenter(m_view.m_nCenterX, m_view.m_nCenterY, true);
     InvalidateAll();
@@ -187,7 +186,9 @@ void CSceneRenderer::RenderBackground(uint8_t* pPixels)
         return;
     }
     memset(pPixels, 0, nPixels * 4);
-    if (m_nDrawMode != RENDER_DRAW_IMAGE || !m_bg.bSet)
+    // Looked up each time: the manager may have unloaded and reloaded it.
+    const EngineImage* pImage = m_nDrawMode == RENDER_DRAW_IMAGE && m_bg.bSet ? FindImage(m_bg.nImageId) : nullptr;
+    if (!pImage)
         return;
     // The source rectangle stretched over exactly the view.
     RasterCanvas target = { pPixels, m_view.m_nWidth, m_view.m_nHeight };
@@ -196,7 +197,7 @@ void CSceneRenderer::RenderBackground(uint8_t* pPixels)
     sprite.m_nViewY = sprite.m_nCenterY = (m_view.m_nHeight + 1) / 2;
     sprite.m_nWidth = m_view.m_nWidth;
     sprite.m_nHeight = m_view.m_nHeight;
-    GbDrawImage(target, sprite, RasterPicture::Of(*m_bg.pImage), m_bg.nSrcX, m_bg.nSrcY, m_bg.nWidth,
+    GbDrawImage(target, sprite, RasterPicture::Of(*pImage), m_bg.nSrcX, m_bg.nSrcY, m_bg.nWidth,
                 m_bg.nHeight, 1, RASTER_NO_MATTE);
 }
 

@@ -56,7 +56,8 @@ public:
 
     // [Set-up and view] nScreenBits: the screen's colour depth (16, 24 or 32).
     void Create(int nScreenBits, int nWidth, int nHeight);
-    // 0 when the view already has that size, else 1 after ResizeView.
+    // 1 when the view was resized to that size; 0 when it had it already or
+    // the size was refused (no area, or a side above 16384).
     int EnsureBackBuffer(int nWidth, int nHeight);
     void ResizeView(int nWidth, int nHeight);
     void SetWorldSize(int nWidth, int nHeight);
@@ -71,7 +72,6 @@ public:
     // 999999, or 0 when the image is unknown or the clipped size negative.
     int SetBackgroundImage(UINT nImageId, int nSrcX, int nSrcY, int nWidth, int nHeight, int nFlags);
     int TakeDrawnFlag();
-    int GetScreenBytes() const { return m_nScreenBytes; }
 
     // [Sprites] Layer indexes outside 0..4 are refused (0 / nothing).
     UINT AddObject(int nLayer, UINT nOwner, const EntityGeometry* pGeometry, double dAlpha, int bShown,
@@ -134,7 +134,6 @@ private:
     void DrawEntity(const LayerEntry& item);
     static bool IsLayer(int nLayer) { return nLayer >= 0 && nLayer < RENDER_LAYER_COUNT; }
 
-    int m_nScreenBits = 32;
     int m_nScreenBytes = 4;
     int m_bDrawn = 0;
     int m_bDirect = 0;
@@ -148,7 +147,6 @@ private:
     struct Background {
         UINT nImageId;
         int nSrcX, nSrcY, nWidth, nHeight;
-        const EngineImage* pImage;
         int bSet;
         int nFlags;
     } m_bg = {};

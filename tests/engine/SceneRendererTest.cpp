@@ -250,6 +250,17 @@ TEST_F(SceneRendererTest, FollowsTheTargetAndConvertsTheFrame)
     ASSERT_EQ(8 * 4 * 2u, m_presenter.m_frame.size());
     EXPECT_EQ(0xFF, m_presenter.m_frame[0]);
     EXPECT_EQ(0xFF, m_presenter.m_frame[1]);
+    for (SIZE bad : { SIZE{ 0, 0 }, SIZE{ -5, 4 }, SIZE{ 100000, 4 } })  // refused: the view keeps its size
+    {
+        m_presenter.m_size = bad;
+        renderer.InvalidateAll();
+        ASSERT_EQ(0, renderer.Render(2, &m_presenter));
+        EXPECT_EQ(8, renderer.GetCanvas().m_nWidth);
+        EXPECT_EQ(-1, renderer.Render(3, &m_presenter));
+    }
+    EntityGeometry geometry = {};
+    EXPECT_EQ(0u, renderer.AddObject(5, 1, &geometry, 1, 1, nullptr));
+    EXPECT_EQ(0u, renderer.AddObject(-1, 1, &geometry, 1, 1, nullptr));
 
     struct { uint32_t nPixel; uint16_t n16; } cases[] = {
         { Bgra(0xF8, 0xFC, 0xF8, 255), 0xFFFF },
