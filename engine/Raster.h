@@ -119,7 +119,8 @@ RECT ClipInView(const RasterSprite& sprite);
 RECT GetClipRect(const RasterCanvas& canvas, const RasterSprite& sprite);
 // A new[] block of nNewWidth x nNewHeight pixels sampled nearest-neighbour
 // from the rectangle (nSrcX, nSrcY, nWidth, nHeight) of a source with
-// nRowWidth pixels per row; null for a size without area or too large.
+// nRowWidth pixels per row (the rectangle must lie inside the source); null
+// for a size without area or too large.
 // ScaleImage8 samples indexed pixels: 2 bytes each with IMAGE_ALPHA in
 // nPictureFlags, else 1.
 uint8_t* ScaleImage32(const uint8_t* pSource, int nRowWidth, int nSrcX, int nSrcY,
