@@ -1,8 +1,12 @@
 // The four-colour game's requests and notifications as they travel between
 // the client and the game server: ids, body sizes and byte layouts (int32
 // little-endian fields; bytes not named are 0). Window-free, so both sides
-// can share it. Every request body starts with GameRequestHead.
+// can share it. Every request body starts with the framework's RequestHead;
+// the replies use the framework's codes (10 success, 210050 accepted with the
+// answer to follow as a notification, 1010 failed).
 #pragma once
+
+#include "framework/FrameworkProtocol.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,13 +44,6 @@ enum : uint32_t {
     GAME_NOTIFY_CARD_GIVEN = 400008,
 };
 
-// Reply codes of the game's requests.
-enum : uint32_t {
-    GAME_REPLY_OK = 10,
-    GAME_REPLY_ACCEPTED = 210050,   // accepted; the answer follows as a notification
-    GAME_REPLY_FAILED = 1010,
-};
-
 // Kinds of game data (request 229510, notification 229500).
 enum : int32_t {
     GAME_DATA_PLAYER_BACK = 19840324,
@@ -59,18 +56,11 @@ enum : int32_t {
     GAME_DATA_PONG = 19840332,
 };
 
-struct GameRequestHead {
-    int32_t nUserId;
-    int32_t nRoomId;
-    int32_t nTableNumber;
-    int32_t nChair;
-};
-
 // --- request bodies ----------------------------------------------------------------
 
 // 221080: 104 + 4 n bytes (the client sends n = 1).
 struct DiscardRequestBody {
-    GameRequestHead head;
+    RequestHead head;
     int32_t nZero16;
     int32_t nTableNumber;
     int32_t nChair;
@@ -86,7 +76,7 @@ constexpr uint32_t DISCARD_REQUEST_MIN = 104;
 
 // 229000: 96 bytes.
 struct WindowOverRequestBody {
-    GameRequestHead head;
+    RequestHead head;
     int32_t nZero16;
     int32_t nTableNumber;
     int32_t nChair;
@@ -96,7 +86,7 @@ struct WindowOverRequestBody {
 
 // 229025 peng, 229030 chi, 229045 / 229049 gang: 64 bytes.
 struct ClaimRequestBody {
-    GameRequestHead head;
+    RequestHead head;
     int32_t nOwner;             // the chair whose card is open to claims
     int32_t nCard;
     int32_t anCards[3];         // the claimant's cards (peng: two and -1)
@@ -106,7 +96,7 @@ struct ClaimRequestBody {
 
 // 229005 pass: 40 bytes; 229080 hu: 48 bytes (+24 is 0).
 struct PassRequestBody {
-    GameRequestHead head;
+    RequestHead head;
     int32_t nOwner;
     int32_t nCard;
     int32_t anReserved24[4];
@@ -115,14 +105,14 @@ constexpr uint32_t HU_REQUEST_SIZE = 48;
 
 // 400008 ask for a card: 24 bytes.
 struct CardRequestBody {
-    GameRequestHead head;
+    RequestHead head;
     int32_t nCard;              // the card open to claims
     int32_t nReserved20;
 };
 
 // 229510 game data: 40 + n bytes, n at most 256.
 struct GameDataRequestBody {
-    GameRequestHead head;
+    RequestHead head;
     int32_t nKind;
     int32_t nMinusOne;
     int32_t nGameId;
@@ -180,7 +170,6 @@ constexpr uint32_t GAME_DATA_NOTIFY_CHAIR = 12;
 constexpr uint32_t GAME_DATA_NOTIFY_KIND = 24;
 constexpr uint32_t GAME_DATA_NOTIFY_DATA = 38;
 
-static_assert(sizeof(GameRequestHead) == 16, "request head");
 static_assert(sizeof(DiscardRequestBody) == DISCARD_REQUEST_MIN && offsetof(DiscardRequestBody, nDiscardFlag) == 80 &&
                   offsetof(DiscardRequestBody, nCardCount) == 100,
               "discard request");

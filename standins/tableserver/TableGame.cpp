@@ -81,8 +81,11 @@ int CTableGame::StartRound()
     const uint64_t nSeed = m_settings.nSeed + static_cast<uint64_t>(m_nRound);
     m_pRandom = std::make_unique<CSeededRandom>(nSeed);
     m_rules.SetRandom(m_pRandom.get());
+    // No limits for anyone; one silver per point.
+    RoundStartValues values = RoundStartValues::NoLimits();
+    values.nBaseStake = 1;
     int nChair = -1;
-    if (m_rules.StartRound(&nChair, RoundStartValues::NoLimits()) != 1) {
+    if (m_rules.StartRound(&nChair, values) != 1) {
         ZkmLog("tableserver: the rules refused to start a round (chair %d)", nChair);
         return 0;
     }
@@ -324,10 +327,12 @@ void CTableGame::FinishRound()
     } else {
         ZkmLog("tableserver: the round result does not read back");
     }
+    // The engine books the round (stake totals, next banker) before anyone
+    // hears of it, so the scores that follow the result include it.
+    m_rules.FinishRound(bytes.data(), 0);
     m_bRunning = 0;
     ClearDecisions();
     Notify(GAME_NOTIFY_RESULT, bytes.data(), bytes.size());
-    m_rules.FinishRound(bytes.data(), 0);
 }
 
 void CTableGame::ClearDecisions()
@@ -372,17 +377,17 @@ uint32_t CTableGame::OnDiscard(const OperationRequest& request)
     m_bWaiting = 0;
     if (!HumanMustDiscard() || !Discard(m_settings.nHumanChair, request)) {
         ZkmLog("tableserver: discard refused");
-        return GAME_REPLY_FAILED;
+        return REPLY_FAILED;
     }
     NotifyOwnHand();
     Advance();
-    return GAME_REPLY_OK;
+    return REPLY_SUCCESS;
 }
 
 uint32_t CTableGame::OnClaim(int nBit, const OperationRequest& request)
 {
     m_bWaiting = 0;
-    const uint32_t nRefused = nBit == OP_HU ? 0u : uint32_t(GAME_REPLY_FAILED);
+    const uint32_t nRefused = nBit == OP_HU ? 0u : uint32_t(REPLY_FAILED);
     if (!IsHumanUndecided() || !CheckClaim(nBit, request)) {
         ZkmLog("tableserver: %s request refused", ClaimName(nBit));
         return nRefused;
@@ -390,7 +395,7 @@ uint32_t CTableGame::OnClaim(int nBit, const OperationRequest& request)
     m_aDecisions[m_settings.nHumanChair].nBit = nBit;
     m_aDecisions[m_settings.nHumanChair].request = request;
     Advance();
-    return nBit == OP_HU ? GAME_REPLY_OK : GAME_REPLY_ACCEPTED;
+    return nBit == OP_HU ? REPLY_SUCCESS : REPLY_CLAIM_ACCEPTED;
 }
 
 int CTableGame::OnPass(const OperationRequest& request)
@@ -415,7 +420,7 @@ uint32_t CTableGame::OnWindowOver()
         m_aDecisions[m_settings.nHumanChair].nBit = 0;
         Advance();
     }
-    return GAME_REPLY_OK;
+    return REPLY_SUCCESS;
 }
 
 uint32_t CTableGame::OnCardRequest(const OperationRequest& request)
@@ -425,12 +430,12 @@ uint32_t CTableGame::OnCardRequest(const OperationRequest& request)
     if (!IsCardOpen() || !(m_rules.GetState() & STATE_OPEN_OWN) || m_rules.GetCurrentChair() != h ||
         request.nCard != m_rules.GetLastCard()) {
         ZkmLog("tableserver: card request refused");
-        return GAME_REPLY_FAILED;
+        return REPLY_FAILED;
     }
     if (IsHumanUndecided())
         m_aDecisions[h].nBit = 0;
     Advance();
-    return GAME_REPLY_ACCEPTED;
+    return REPLY_CLAIM_ACCEPTED;
 }
 
 void CTableGame::OnTick()

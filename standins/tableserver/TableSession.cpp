@@ -34,7 +34,7 @@ uint32_t GameBodyMin(uint32_t nId)
     case GAME_REQ_HU: return HU_REQUEST_SIZE;
     case GAME_REQ_CARD: return sizeof(CardRequestBody);
     case GAME_REQ_GAME_DATA: return sizeof(GameDataRequestBody);
-    default: return ClaimBit(nId) ? sizeof(ClaimRequestBody) : sizeof(GameRequestHead);
+    default: return ClaimBit(nId) ? sizeof(ClaimRequestBody) : sizeof(RequestHead);
     }
 }
 
@@ -248,11 +248,11 @@ void CTableSession::NotifyScores()
 void CTableSession::HandleGame(uint32_t nId, const uint8_t* pData, uint32_t n)
 {
     if (!IsOwnHead(pData, n)) {
-        Refuse("not entered, or a head of another user", GAME_REPLY_FAILED);
+        Refuse("not entered, or a head of another user", REPLY_FAILED);
         return;
     }
     if (n < GameBodyMin(nId)) {
-        Refuse("game request body too short", GAME_REPLY_FAILED);
+        Refuse("game request body too short", REPLY_FAILED);
         return;
     }
     const OperationRequest request = OperationRequest::FromBody(pData, n);
@@ -264,7 +264,7 @@ void CTableSession::HandleGame(uint32_t nId, const uint8_t* pData, uint32_t n)
     case GAME_REQ_DISCARD: {
         const uint32_t nCount = ReadU32(pData + offsetof(DiscardRequestBody, nCardCount));
         if (nCount > REQUEST_CARD_LIST || n < DISCARD_REQUEST_MIN + 4 * nCount) {
-            Refuse("discard card count", GAME_REPLY_FAILED);
+            Refuse("discard card count", REPLY_FAILED);
             return;
         }
         Answer(m_pTable->OnDiscard(request));
@@ -272,7 +272,7 @@ void CTableSession::HandleGame(uint32_t nId, const uint8_t* pData, uint32_t n)
     }
     case GAME_REQ_PASS:
         m_pTable->OnPass(request);
-        Answer(GAME_REPLY_OK);
+        Answer(REPLY_SUCCESS);
         break;
     case GAME_REQ_WINDOW_OVER:
         Answer(m_pTable->OnWindowOver());
@@ -288,7 +288,7 @@ void CTableSession::HandleGame(uint32_t nId, const uint8_t* pData, uint32_t n)
     case GAME_REQ_EXIT:
     case GAME_REQ_ANSWER_EXIT:
         // No other human sits at this table to ask or answer.
-        Answer(GAME_REPLY_OK);
+        Answer(REPLY_SUCCESS);
         break;
     default:
         ZkmLog("tableserver: request %u refused: unknown", nId);
@@ -305,10 +305,10 @@ void CTableSession::SendGameData(const uint8_t* pData, uint32_t n)
     std::memcpy(&body, pData, sizeof body);
     const uint32_t nLength = body.anLength[0] | uint32_t(body.anLength[1]) << 8;
     if (nLength > GAME_DATA_MAX || n < sizeof body + nLength) {
-        Refuse("game data length", GAME_REPLY_FAILED);
+        Refuse("game data length", REPLY_FAILED);
         return;
     }
-    Answer(GAME_REPLY_OK);
+    Answer(REPLY_SUCCESS);
     if (body.nKind != GAME_DATA_ONLINE_LIST)
         return;
     std::vector<uint8_t> reply(GAME_DATA_NOTIFY_DATA + 4 * kChairCount);

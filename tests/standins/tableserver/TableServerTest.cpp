@@ -131,8 +131,10 @@ public:
             const TestNotification note = m_client.notifications.front();
             m_client.notifications.pop_front();
             ids.push_back(note.nId);
-            if (note.nId == NOTIFY_SCORES)
+            if (note.nId == NOTIFY_SCORES) {
+                m_scores = note.body;
                 return ids;
+            }
             if (note.nId == GAME_NOTIFY_RESULT)
                 *pResult = note.body;
             else
@@ -143,6 +145,7 @@ public:
     }
 
     int m_nDecisions = 0;
+    std::vector<uint8_t> m_scores;  // the last 211030 body
 
 private:
     void Take(const TestNotification& note)
@@ -197,7 +200,7 @@ private:
     {
         ++m_nDecisions;
         ClaimRequestBody claim{};
-        claim.head = GameRequestHead{kUserId, kRoomId, kTableNo, kChair};
+        claim.head = OwnHead();
         claim.nOwner = m_nOwner;
         claim.nCard = m_nCard;
         claim.anCards[0] = claim.anCards[1] = claim.anCards[2] = -1;
@@ -216,7 +219,7 @@ private:
         else if ((nOperation & OP_PENG) && !(nOperation & OP_PASS))
             nRequest = GAME_REQ_PENG;
         if (nRequest == 0) {
-            m_client.Send(GAME_REQ_PASS, BodyOf(PassRequestBody{claim.head, m_nOwner, m_nCard, {}}));
+            Pass(claim.head);
             return;
         }
         if (nRequest == GAME_REQ_PENG)
@@ -225,7 +228,26 @@ private:
         if (nRequest == GAME_REQ_HU)
             body.resize(HU_REQUEST_SIZE);
         ASSERT_EQ(1, m_client.Request(nRequest, body, &nCode));
-        EXPECT_EQ(nRequest == GAME_REQ_HU ? uint32_t(GAME_REPLY_OK) : uint32_t(GAME_REPLY_ACCEPTED), nCode);
+        EXPECT_EQ(nRequest == GAME_REQ_HU ? uint32_t(REPLY_SUCCESS) : uint32_t(REPLY_CLAIM_ACCEPTED), nCode);
+    }
+
+    // Passing the way the client does: asking for the next card after an own
+    // 将, 兵 or extra card; otherwise the pass button or, every other time, the
+    // claims window running out.
+    void Pass(const RequestHead& head)
+    {
+        uint32_t nCode = 0;
+        if (m_nOwner == kChair && !IsPlainCard(m_nCard)) {
+            ASSERT_EQ(1, m_client.Request(GAME_REQ_CARD, BodyOf(CardRequestBody{head, m_nCard, 0}), &nCode));
+            EXPECT_EQ(uint32_t(REPLY_CLAIM_ACCEPTED), nCode);
+        } else if (++m_nPasses % 2) {
+            m_client.Send(GAME_REQ_PASS, BodyOf(PassRequestBody{head, m_nOwner, m_nCard, {}}));
+        } else {
+            ASSERT_EQ(1, m_client.Request(GAME_REQ_WINDOW_OVER, BodyOf(WindowOverRequestBody{head, 0, kTableNo, kChair,
+                                                                                               kUserId, {}}),
+                                          &nCode));
+            EXPECT_EQ(uint32_t(REPLY_SUCCESS), nCode);
+        }
     }
 
     void Discard()
@@ -235,14 +257,14 @@ private:
         ASSERT_NE(card, m_hand.end());
         std::vector<uint8_t> body(DISCARD_REQUEST_MIN + 4);
         DiscardRequestBody discard{};
-        discard.head = GameRequestHead{kUserId, kRoomId, kTableNo, kChair};
+        discard.head = OwnHead();
         discard.nDiscardFlag = 1;
         discard.nCardCount = 1;
         std::memcpy(body.data(), &discard, sizeof discard);
         std::memcpy(body.data() + DISCARD_REQUEST_MIN, &*card, 4);
         uint32_t nCode = 0;
         ASSERT_EQ(1, m_client.Request(GAME_REQ_DISCARD, body, &nCode));
-        EXPECT_EQ(uint32_t(GAME_REPLY_OK), nCode);
+        EXPECT_EQ(uint32_t(REPLY_SUCCESS), nCode);
     }
 
     CTestClient& m_client;
@@ -252,6 +274,7 @@ private:
     int m_nCard = -1;
     int m_nOwner = -1;
     bool m_bMustDiscard = false;
+    int m_nPasses = 0;
 };
 
 std::vector<int> NumbersAfter(const std::string& line, const std::string& word)
@@ -287,6 +310,7 @@ TEST_F(TableServerTest, HumanPlaysRoundsWithTheRobotsToTheirSettlement)
     CHumanSeat human(*client, m_clock, false);
     const int kRounds = 6;
     std::vector<std::vector<int>> deltas;
+    int anScore[4] = {}, anSilver[4] = {};
     for (int nRound = 0; nRound < kRounds; ++nRound) {
         std::vector<uint8_t> bytes;
         const std::vector<uint32_t> ids = human.PlayRound(&bytes);
@@ -294,6 +318,16 @@ TEST_F(TableServerTest, HumanPlaysRoundsWithTheRobotsToTheirSettlement)
         RoundResult result;
         ASSERT_EQ(1, ReadRoundResult(bytes.data(), bytes.size(), result));
         deltas.emplace_back(result.anScoreDelta, result.anScoreDelta + 4);
+        // The scores after a result hold the running totals, this round included.
+        ASSERT_EQ(4, CountScoreEntries(human.m_scores.data(), human.m_scores.size()));
+        for (int c = 0; c < 4; ++c) {
+            anScore[c] += result.anScoreDelta[c];
+            anSilver[c] += result.anStakeDelta[c];
+            const ScoreEntry entry = GetScoreEntry(human.m_scores.data(), c);
+            EXPECT_EQ(anScore[c], entry.nScore);
+            EXPECT_EQ(anSilver[c], entry.nSilver);
+            EXPECT_EQ(c == kChair, entry.nUserId == kUserId);
+        }
     }
     EXPECT_GT(human.m_nDecisions, 0);
 
@@ -370,7 +404,7 @@ TEST_F(TableServerTest, BadRequestsAreRefusedAndTheSessionGoesOn)
     EnterRequest other = badChair;
     other.nChair = 2;
     ClaimRequestBody peng{};
-    peng.head = GameRequestHead{kUserId, kRoomId, kTableNo, kChair};
+    peng.head = OwnHead();
     peng.nCard = 500;
     ClaimRequestBody strangerPeng = peng;
     strangerPeng.head.nUserId = kUserId + 1;
@@ -379,6 +413,9 @@ TEST_F(TableServerTest, BadRequestsAreRefusedAndTheSessionGoesOn)
     discard.nCardCount = 1000;
     std::vector<uint8_t> discardBody = BodyOf(discard);
     discardBody.resize(DISCARD_REQUEST_MIN + 4);
+    discard.nCardCount = 1;
+    std::vector<uint8_t> oneCard = BodyOf(discard);
+    oneCard.resize(DISCARD_REQUEST_MIN + 4, 5);
     ChatRequest chat{};
     chat.head = OwnHead();
     std::memset(chat.szText, 'a', sizeof chat.szText);
@@ -394,17 +431,20 @@ TEST_F(TableServerTest, BadRequestsAreRefusedAndTheSessionGoesOn)
         std::vector<uint8_t> body;
         uint32_t nCode;
     } cases[] = {
-        {"game request before enter", false, GAME_REQ_PENG, BodyOf(peng), GAME_REPLY_FAILED},
+        {"game request before enter", false, GAME_REQ_PENG, BodyOf(peng), REPLY_FAILED},
         {"short enter body", false, REQ_ENTER_GAME, std::vector<uint8_t>(100), REPLY_FAILED},
         {"enter on chair 7", false, REQ_ENTER_GAME, BodyOf(badChair), REPLY_FAILED},
         {"enter as a watcher", false, REQ_ENTER_GAME, BodyOf(watcher), REPLY_NO_LOOKON_SEAT},
         {"enter again as another user", true, REQ_ENTER_GAME, BodyOf(other), REPLY_OBJECT_EXISTS},
-        {"another user's head", true, GAME_REQ_PENG, BodyOf(strangerPeng), GAME_REPLY_FAILED},
-        {"short claim body", true, GAME_REQ_PENG, std::vector<uint8_t>(20), GAME_REPLY_FAILED},
-        {"claim of card 500", true, GAME_REQ_PENG, BodyOf(peng), GAME_REPLY_FAILED},
-        {"discard of 1000 cards", true, GAME_REQ_DISCARD, discardBody, GAME_REPLY_FAILED},
+        {"another user's head", true, GAME_REQ_PENG, BodyOf(strangerPeng), REPLY_FAILED},
+        {"short claim body", true, GAME_REQ_PENG, std::vector<uint8_t>(20), REPLY_FAILED},
+        {"claim of card 500", true, GAME_REQ_PENG, BodyOf(peng), REPLY_FAILED},
+        {"discard of 1000 cards", true, GAME_REQ_DISCARD, discardBody, REPLY_FAILED},
+        {"discard before the round", true, GAME_REQ_DISCARD, oneCard, REPLY_FAILED},
+        {"card request before the round", true, GAME_REQ_CARD, BodyOf(CardRequestBody{OwnHead(), 5, 0}),
+         REPLY_FAILED},
         {"chat text without its end", true, REQ_SEND_CHAT, BodyOf(chat), REPLY_FAILED},
-        {"game data of 300 bytes", true, GAME_REQ_GAME_DATA, BodyOf(data), GAME_REPLY_FAILED},
+        {"game data of 300 bytes", true, GAME_REQ_GAME_DATA, BodyOf(data), REPLY_FAILED},
         {"keep-alive of another user", true, REQ_KEEP_ALIVE, BodyOf(KeepAliveRequest{kUserId + 1, {}}),
          REPLY_FAILED},
         {"unknown framework request", true, 201999, BodyOf(TableRequest{OwnHead(), {}}), REPLY_UNSUPPORTED},
@@ -457,6 +497,25 @@ TEST_F(TableServerTest, BrokenStreamsCloseTheirConnectionOnly)
         Enter(*good);
         EXPECT_EQ(1, m_pServer->GetConnectionCount());
     }
+}
+
+TEST_F(TableServerTest, ChatIsRelayedAndLeaveClosesTheConnection)
+{
+    auto client = Connect();
+    Enter(*client);
+    ChatRequest chat{};
+    chat.head = OwnHead();
+    std::strcpy(chat.szText, "hello");
+    client->Send(REQ_SEND_CHAT, BodyOf(chat));
+    client->Pump();
+    ASSERT_EQ(1u, client->notifications.size());
+    EXPECT_EQ(NOTIFY_CHAT, client->notifications[0].nId);
+    EXPECT_EQ(BodyOf(chat), client->notifications[0].body);
+    client->Send(REQ_LEAVE_TABLE, BodyOf(LeaveRequest{kUserId, kRoomId, kTableNo, kChair, 0, kTableNo, kChair,
+                                                       kUserId, {}, {}}));
+    client->Pump();
+    EXPECT_TRUE(client->IsClosed());
+    EXPECT_EQ(0, m_pServer->GetConnectionCount());
 }
 
 TEST(TableServerPort, BusyDefaultPortMovesToTheNextOne)
