@@ -31,9 +31,8 @@ uint32_t MeldNotifyId(int nBit)
 
 } // namespace
 
-CTableGame::CTableGame(const TableSettings& settings, ITableOutput* pOutput, CRoundRecord* pRecord,
-                       CRulesClock* pClock)
-    : m_settings(settings), m_pOutput(pOutput), m_pRecord(pRecord), m_pClock(pClock), m_anScore(),
+CTableGame::CTableGame(const TableSettings& settings, CRoundRecord* pRecord, CRulesClock* pClock)
+    : m_settings(settings), m_pOutput(nullptr), m_pRecord(pRecord), m_pClock(pClock), m_anScore(),
       m_bRunning(0), m_nRound(0), m_bWaiting(0), m_nWaitStart(0), m_nNextStep(0)
 {
     m_rules.SetClock(pClock);
@@ -57,7 +56,8 @@ void CTableGame::WriteLine(const char* pszText)
 void CTableGame::Notify(uint32_t nId, const void* pData, size_t n)
 {
     const uint8_t* p = static_cast<const uint8_t*>(pData);
-    m_pOutput->OnTableNotify(nId, std::vector<uint8_t>(p, p + n));
+    if (m_pOutput)
+        m_pOutput->OnTableNotify(nId, std::vector<uint8_t>(p, p + n));
 }
 
 void CTableGame::Record(const char* pszWords, const std::vector<int>& numbers)

@@ -39,11 +39,15 @@ constexpr int ROBOT_USER_ID_BASE = 10000;
 
 class CTableGame : private CRulesLog {
 public:
-    // The output, record and clock must outlive the table.
-    CTableGame(const TableSettings& settings, ITableOutput* pOutput, CRoundRecord* pRecord, CRulesClock* pClock);
+    // The record and clock must outlive the table. Notifications are dropped
+    // while no output is set.
+    CTableGame(const TableSettings& settings, CRoundRecord* pRecord, CRulesClock* pClock);
     CTableGame(const CTableGame&) = delete;
     CTableGame& operator=(const CTableGame&) = delete;
 
+    // The session of the human's connection (null while he is away).
+    void SetOutput(ITableOutput* pOutput) { m_pOutput = pOutput; }
+    ITableOutput* GetOutput() const { return m_pOutput; }
     int IsRoundRunning() const { return m_bRunning; }
     int GetUserId(int nChair) const { return m_anUserId[nChair]; }
     int GetScore(int nChair) const { return m_anScore[nChair]; }

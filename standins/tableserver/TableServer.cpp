@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,9 +19,8 @@ struct CTableServer::Connection {
     CTableSession session;
     int bClosing = 0;  // close once the outgoing bytes are out
 
-    Connection(int nSocketIn, const ServerSettings& settings)
-        : nSocket(nSocketIn), channel(settings.codec),
-          session(channel, settings.table, settings.pRecord, settings.pClock)
+    Connection(int nSocketIn, const ServerSettings& settings, ITableDirectory* pTables)
+        : nSocket(nSocketIn), channel(settings.codec), session(channel, settings.table, pTables)
     {
     }
     ~Connection() { close(nSocket); }
@@ -73,14 +73,14 @@ void CTableServer::RunOnce(int nTimeoutMs)
     }
     if (poll(polls.data(), polls.size(), nTimeoutMs) < 0 && errno != EINTR)
         ZkmLog("tableserver: poll failed (%d)", errno);
+    for (auto& table : m_tables)
+        table.second->OnTick();
     size_t i = 1;
     for (auto it = m_connections.begin(); it != m_connections.end(); ++i) {
         Connection& connection = **it;
         int bKeep = 1;
         if (polls[i].revents & (POLLIN | POLLHUP | POLLERR))
             bKeep = Read(connection);
-        if (bKeep)
-            connection.session.OnTick();
         if (bKeep)
             bKeep = Write(connection);
         it = bKeep ? std::next(it) : m_connections.erase(it);
@@ -89,12 +89,23 @@ void CTableServer::RunOnce(int nTimeoutMs)
         Accept();
 }
 
+CTableGame* CTableServer::OpenTable(const int* anHead, const TableSettings& settings)
+{
+    std::unique_ptr<CTableGame>& pTable = m_tables[{anHead[0], anHead[1], anHead[2], anHead[3]}];
+    if (!pTable)
+        pTable = std::make_unique<CTableGame>(settings, m_settings.pRecord, m_settings.pClock);
+    return pTable.get();
+}
+
 void CTableServer::Accept()
 {
     const int nSocket = accept4(m_nListen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (nSocket < 0)
         return;
-    m_connections.push_back(std::make_unique<Connection>(nSocket, m_settings));
+    // Notifications are small and each one matters at once.
+    const int nOn = 1;
+    setsockopt(nSocket, IPPROTO_TCP, TCP_NODELAY, &nOn, sizeof nOn);
+    m_connections.push_back(std::make_unique<Connection>(nSocket, m_settings, static_cast<ITableDirectory*>(this)));
     ZkmLog("tableserver: client connected");
     Write(*m_connections.back());
 }

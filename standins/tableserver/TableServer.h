@@ -1,12 +1,15 @@
 // CTableServer: the stand-in game server's network loop on POSIX sockets:
 // one listening socket on 127.0.0.1 and any number of client connections,
-// each with its own channel, session and table, served by poll on the
-// caller's thread.
+// each with its own channel and session, served by poll on the caller's
+// thread. The server keeps one table per identity that entered; a table
+// plays on (its time-outs acting for the human) while he is away.
 #pragma once
 
 #include "standins/tableserver/TableSession.h"
 
+#include <array>
 #include <list>
+#include <map>
 #include <memory>
 
 constexpr int TABLESERVER_DEFAULT_PORT = 21407;
@@ -20,7 +23,7 @@ struct ServerSettings {
     CRulesClock* pClock = nullptr;      // not owned
 };
 
-class CTableServer {
+class CTableServer : private ITableDirectory {
 public:
     explicit CTableServer(const ServerSettings& settings);
     ~CTableServer();
@@ -40,6 +43,7 @@ public:
 private:
     struct Connection;
 
+    CTableGame* OpenTable(const int* anHead, const TableSettings& settings) override;
     void Accept();
     // 0 when the connection must close.
     int Read(Connection& connection);
@@ -48,5 +52,6 @@ private:
     ServerSettings m_settings;
     int m_nListen;
     int m_nPort;
+    std::map<std::array<int, 4>, std::unique_ptr<CTableGame>> m_tables;
     std::list<std::unique_ptr<Connection>> m_connections;
 };

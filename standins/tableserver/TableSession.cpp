@@ -40,11 +40,16 @@ uint32_t GameBodyMin(uint32_t nId)
 
 } // namespace
 
-CTableSession::CTableSession(CPeerChannel& channel, const TableSettings& tableSettings, CRoundRecord* pRecord,
-                             CRulesClock* pClock)
-    : m_channel(channel), m_tableSettings(tableSettings), m_pRecord(pRecord), m_pClock(pClock), m_anHead(),
+CTableSession::CTableSession(CPeerChannel& channel, const TableSettings& tableSettings, ITableDirectory* pTables)
+    : m_channel(channel), m_tableSettings(tableSettings), m_pTables(pTables), m_pTable(nullptr), m_anHead(),
       m_pRequest(nullptr), m_bHolding(0)
 {
+}
+
+CTableSession::~CTableSession()
+{
+    if (m_pTable && m_pTable->GetOutput() == this)
+        m_pTable->SetOutput(nullptr);
 }
 
 int CTableSession::Handle(const ReceivedMessage& message)
@@ -66,12 +71,6 @@ int CTableSession::Handle(const ReceivedMessage& message)
     m_held.clear();
     m_pRequest = nullptr;
     return bStay;
-}
-
-void CTableSession::OnTick()
-{
-    if (m_pTable)
-        m_pTable->OnTick();
 }
 
 void CTableSession::OnTableNotify(uint32_t nId, const std::vector<uint8_t>& body)
@@ -99,7 +98,7 @@ void CTableSession::Refuse(const char* pszWhy, uint32_t nCode)
 int CTableSession::IsOwnHead(const uint8_t* pData, uint32_t n) const
 {
     RequestHead head;
-    return m_pTable && ReadBody(pData, n, &head) && head.nUserId == m_anHead[0] && head.nRoomId == m_anHead[1] &&
+    return m_pTable && m_pTable->GetOutput() == this && ReadBody(pData, n, &head) && head.nUserId == m_anHead[0] && head.nRoomId == m_anHead[1] &&
            head.nTableNo == m_anHead[2] && head.nChair == m_anHead[3];
 }
 
@@ -120,7 +119,8 @@ int CTableSession::HandleFramework(uint32_t nId, const uint8_t* pData, uint32_t 
         return 1;
     case REQ_KEEP_ALIVE: {
         KeepAliveRequest keepAlive;
-        if (!m_pTable || !ReadBody(pData, n, &keepAlive) || keepAlive.nUserId != m_anHead[0])
+        if (!m_pTable || m_pTable->GetOutput() != this || !ReadBody(pData, n, &keepAlive) ||
+            keepAlive.nUserId != m_anHead[0])
             Refuse("keep-alive of another user", REPLY_FAILED);
         return 1;
     }
@@ -200,9 +200,10 @@ void CTableSession::Enter(const uint8_t* pData, uint32_t n)
         TableSettings settings = m_tableSettings;
         settings.nHumanChair = enter.nChair;
         settings.nHumanUserId = enter.nUserId;
-        m_pTable = std::make_unique<CTableGame>(settings, this, m_pRecord, m_pClock);
+        m_pTable = m_pTables->OpenTable(m_anHead, settings);
         ZkmLog("tableserver: user %d entered table %d chair %d", enter.nUserId, enter.nTableNo, enter.nChair);
     }
+    m_pTable->SetOutput(this);
     if (!m_pTable->IsRoundRunning()) {
         Answer(REPLY_ENTERED);
         return;

@@ -370,26 +370,40 @@ protected:
     TableServerPacedTest() { m_nStepDelayMs = 500; }
 };
 
-TEST_F(TableServerPacedTest, EnterDuringARoundReturnsTheRunningGame)
+TEST_F(TableServerPacedTest, EnteringAgainFindsTheRunningRound)
 {
-    auto client = Connect();
-    Enter(*client);
     const std::vector<uint8_t> head = BodyOf(TableRequest{OwnHead(), {}});
     uint32_t nCode = 0;
-    ASSERT_EQ(1, client->Request(REQ_IS_GAME_RUNNING, head, &nCode));
-    EXPECT_EQ(REPLY_SUCCESS, nCode);
-    client->Send(REQ_SEND_START, head);
-    client->Pump();
-    ASSERT_EQ(1, client->Request(REQ_IS_GAME_RUNNING, head, &nCode));
-    EXPECT_EQ(REPLY_GAME_RUNNING, nCode);
+    {
+        auto first = Connect();
+        Enter(*first);
+        ASSERT_EQ(1, first->Request(REQ_IS_GAME_RUNNING, head, &nCode));
+        EXPECT_EQ(REPLY_SUCCESS, nCode);
+        first->Send(REQ_SEND_START, head);
+        first->Pump();
+        ASSERT_EQ(1, first->Request(REQ_IS_GAME_RUNNING, head, &nCode));
+        EXPECT_EQ(REPLY_GAME_RUNNING, nCode);
+    }
+    // The first connection is gone; the round goes on without it.
+    m_clock.Advance(500);
+    m_pServer->RunOnce(1);
+    auto second = Connect();
     std::vector<uint8_t> entered, fetched;
-    Enter(*client, &entered);
-    ASSERT_EQ(1, client->Request(REQ_FETCH_GAME_DATA, head, &nCode, &fetched));
+    Enter(*second, &entered);
+    ASSERT_EQ(1, second->Request(REQ_FETCH_GAME_DATA, head, &nCode, &fetched));
     EXPECT_EQ(REPLY_SUCCESS, nCode);
     StartInfo info;
     ASSERT_EQ(1, ReadStartInfo(entered.data(), entered.size(), info));
     EXPECT_EQ(sizeof(StartInfo), entered.size());
     EXPECT_EQ(fetched, entered);
+    EXPECT_TRUE(info.head.nState & STATE_PLAYING);
+    // The round's next steps (after the time-out, should the human's decision
+    // be due) reach the new connection.
+    m_clock.Advance(31000);
+    second->Pump();
+    m_clock.Advance(500);
+    second->Pump();
+    EXPECT_FALSE(second->notifications.empty());
 }
 
 TEST_F(TableServerTest, BadRequestsAreRefusedAndTheSessionGoesOn)

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -32,6 +33,8 @@ int CTestClient::Connect(const std::vector<uint8_t>& greeting)
     if (m_nSocket < 0 || connect(m_nSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
         return 0;
     fcntl(m_nSocket, F_SETFL, fcntl(m_nSocket, F_GETFL) | O_NONBLOCK);
+    const int nOn = 1;
+    setsockopt(m_nSocket, IPPROTO_TCP, TCP_NODELAY, &nOn, sizeof nOn);
     SendRaw(greeting);
     Pump();
     return !m_bClosed;
