@@ -13,12 +13,12 @@ int CMessageWriter::Append(uint32_t nType, uint32_t nSequence, int bNeedEcho, ui
     RequestRecord record;
     record.header.nRequest = nCode;
     record.nDataLen = static_cast<int32_t>(n);
+    // The record only lends the caller's bytes to the plaintext writer.
     record.pData = n ? static_cast<uint8_t*>(const_cast<void*>(pData)) : nullptr;
     CByteBuffer plain, chunks, packets, packet;
     CPacketCodec encoder(m_codec.pKey, m_codec.nKeyBits, m_codec.nCipherMode, m_codec.nCompressMode);
-    const int bEncoded = WriteMessagePlaintext(record, plain) && encoder.Process(plain, CODEC_ENCODE);
-    record.pData = nullptr;  // not ours
-    if (!bEncoded || SplitChunks(plain, chunks, CHUNK_MAX) == 0)
+    if (!WriteMessagePlaintext(record, plain) || !encoder.Process(plain, CODEC_ENCODE) ||
+        SplitChunks(plain, chunks, CHUNK_MAX) == 0)
         return 0;
     CPacketSplitter splitter(chunks, nSequence, bNeedEcho, nType);
     while (splitter.HasNext()) {

@@ -6,6 +6,7 @@
 //   open <chair> <card>                    the banker's first card
 //   draw <chair> <card>
 //   discard <chair> <card>
+//   offers <operation bits of chairs 0..3>  after open, draw and discard, when any
 //   pass <chair> <card>
 //   peng|chi|gang|gang-on-peng <chair> <from chair> <meld card ids>
 //   hu <chair> <from chair> <card>

@@ -102,6 +102,7 @@ int CTableGame::StartRound()
         Record("hand", numbers);
     }
     Record("open", {m_rules.GetLastCardChair(), m_rules.GetLastCard()});
+    RecordOffers();
     const std::vector<uint8_t> info = StartInfoFor(m_settings.nHumanChair);
     Notify(GAME_NOTIFY_START, info.data(), info.size());
     Advance();
@@ -159,9 +160,13 @@ int CTableGame::Step()
         ZkmLog("tableserver: no card open in state 0x%x; the round waits", m_rules.GetState());
         return 0;
     }
-    for (int c = 0; c < kChairCount; ++c)
-        if (c != m_settings.nHumanChair && m_rules.GetClaimWord(c) != 0 && m_aDecisions[c].nBit < 0)
-            m_aDecisions[c] = RobotDecision(c);
+    for (int c = 0; c < kChairCount; ++c) {
+        if (c == m_settings.nHumanChair || m_rules.GetClaimWord(c) == 0 || m_aDecisions[c].nBit >= 0)
+            continue;
+        m_aDecisions[c] = RobotDecision(c);
+        if (m_aDecisions[c].nBit == 0)
+            Record("pass", {c, m_rules.GetLastCard()});
+    }
     return !IsHumanUndecided() && SettleOpenCard();
 }
 
@@ -343,23 +348,31 @@ void CTableGame::ClearDecisions()
 void CTableGame::NotifyOperations(uint32_t nId, int nChair, int nCard)
 {
     ClearDecisions();
-    int anOperation[kChairCount];
-    for (int c = 0; c < kChairCount; ++c)
-        anOperation[c] = m_rules.GetClaimWord(c) | m_rules.GetPassWord(c);
+    const std::vector<int> offers = RecordOffers();
     if (nId == GAME_NOTIFY_CARD_TURNED) {
         CardTurnedNotifyBody body{};
         body.nChair = nChair;
         body.nCard = nCard;
-        std::copy(anOperation, anOperation + kChairCount, body.anOperation);
+        std::copy(offers.begin(), offers.end(), body.anOperation);
         Notify(nId, &body, sizeof body);
         return;
     }
     CardDiscardedNotifyBody body{};
     body.nChair = nChair;
-    std::copy(anOperation, anOperation + kChairCount, body.anOperation);
+    std::copy(offers.begin(), offers.end(), body.anOperation);
     body.nCardCount = 1;
     body.anCards[0] = nCard;
     Notify(nId, &body, sizeof body);
+}
+
+std::vector<int> CTableGame::RecordOffers()
+{
+    std::vector<int> offers;
+    for (int c = 0; c < kChairCount; ++c)
+        offers.push_back(m_rules.GetClaimWord(c) | m_rules.GetPassWord(c));
+    if (std::any_of(offers.begin(), offers.end(), [](int n) { return n != 0; }))
+        Record("offers", offers);
+    return offers;
 }
 
 void CTableGame::NotifyOwnHand()

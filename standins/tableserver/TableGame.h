@@ -106,6 +106,8 @@ private:
     void ClearDecisions();
     void NotifyOperations(uint32_t nId, int nChair, int nCard);
     void NotifyOwnHand();
+    // The operation bits of every chair for the open card, recorded when any.
+    std::vector<int> RecordOffers();
 
     TableSettings m_settings;
     ITableOutput* m_pOutput;
