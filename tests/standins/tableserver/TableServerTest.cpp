@@ -49,7 +49,7 @@ protected:
     {
         ServerSettings settings;
         settings.codec = GameCodec();
-        settings.table.nSeed = 17;
+        settings.table.nSeed = 57;  // its second round is won (by a robot), the others are drawn
         settings.table.nStepDelayMs = m_nStepDelayMs;
         settings.pRecord = &m_record;
         settings.pClock = &m_clock;
@@ -308,7 +308,7 @@ TEST_F(TableServerTest, HumanPlaysRoundsWithTheRobotsToTheirSettlement)
     auto client = Connect();
     Enter(*client);
     CHumanSeat human(*client, m_clock, false);
-    const int kRounds = 6;
+    const int kRounds = 4;
     std::vector<std::vector<int>> deltas;
     int anScore[4] = {}, anSilver[4] = {};
     for (int nRound = 0; nRound < kRounds; ++nRound) {
@@ -333,6 +333,9 @@ TEST_F(TableServerTest, HumanPlaysRoundsWithTheRobotsToTheirSettlement)
 
     const std::vector<std::string> results = RecordLines("result");
     ASSERT_EQ(size_t(kRounds), results.size());
+    EXPECT_EQ(1, std::count_if(results.begin(), results.end(),
+                               [](const std::string& line) { return line.find("result win") == 0; }));
+    EXPECT_EQ(1u, RecordLines("hu").size());
     for (int nRound = 0; nRound < kRounds; ++nRound) {
         const std::vector<int> recorded = NumbersAfter(results[nRound], "deltas");
         EXPECT_EQ(deltas[nRound], recorded) << results[nRound];
@@ -430,6 +433,8 @@ TEST_F(TableServerTest, BadRequestsAreRefusedAndTheSessionGoesOn)
     discard.nCardCount = 1;
     std::vector<uint8_t> oneCard = BodyOf(discard);
     oneCard.resize(DISCARD_REQUEST_MIN + 4, 5);
+    std::vector<uint8_t> huBody = BodyOf(peng);
+    huBody.resize(HU_REQUEST_SIZE);
     ChatRequest chat{};
     chat.head = OwnHead();
     std::memset(chat.szText, 'a', sizeof chat.szText);
@@ -457,6 +462,8 @@ TEST_F(TableServerTest, BadRequestsAreRefusedAndTheSessionGoesOn)
         {"discard before the round", true, GAME_REQ_DISCARD, oneCard, REPLY_FAILED},
         {"card request before the round", true, GAME_REQ_CARD, BodyOf(CardRequestBody{OwnHead(), 5, 0}),
          REPLY_FAILED},
+        // The client reports a failed hu only for the code 0.
+        {"hu before the round", true, GAME_REQ_HU, huBody, 0},
         {"chat text without its end", true, REQ_SEND_CHAT, BodyOf(chat), REPLY_FAILED},
         {"game data of 300 bytes", true, GAME_REQ_GAME_DATA, BodyOf(data), REPLY_FAILED},
         {"keep-alive of another user", true, REQ_KEEP_ALIVE, BodyOf(KeepAliveRequest{kUserId + 1, {}}),
