@@ -71,8 +71,8 @@ inline std::vector<uint8_t> MessageWire(uint32_t nType, uint32_t nSequence, uint
 // The 25-byte greeting block.
 inline std::vector<uint8_t> Greeting()
 {
-    static const char text[] = "Uaopx! Rvndyujgfxzs.";
-    std::vector<uint8_t> block = {21, 0, 0, 0};
-    block.insert(block.end(), text, text + sizeof text);
-    return block;
+    // Built in one go from one array: GCC 12 at -O3 misreads an insert into
+    // a four-byte vector as an overflow.
+    static const char block[] = "\x15\0\0\0Uaopx! Rvndyujgfxzs.";
+    return std::vector<uint8_t>(block, block + sizeof block);
 }
