@@ -20,9 +20,10 @@ public:
     virtual void ShowChatLine(const ChatRequest& chat) = 0;
     virtual void ShowCallLine(const CallRequest& call) = 0;
     virtual void AnnounceWatcherLeft(const UserRecord& watcher) = 0;
-    // Player list: new scores (a 211030 body already checked), a user gone.
+    // Player list: new scores (a 211030 body already checked); a user gone,
+    // whose row goes and whose record the list empties.
     virtual void UpdatePlayerScores(const void* pBody, size_t nLength) = 0;
-    virtual void RemovePlayerListUser(int nUserId) = 0;
+    virtual void RemovePlayerListUser(UserRecord& record) = 0;
     // A modeless timed message box with the framework's buttons ("确定",
     // "取消"), countdown in seconds and style.
     virtual void ShowMessageDlgModeless(const char* pszText, int nSeconds, int nStyle) = 0;

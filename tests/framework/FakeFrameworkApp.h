@@ -17,7 +17,11 @@ public:
     void ShowCallLine(const CallRequest& call) override { Note("call " + std::to_string(call.nCalledUserId)); }
     void AnnounceWatcherLeft(const UserRecord& watcher) override { Note("left " + std::string(watcher.szName)); }
     void UpdatePlayerScores(const void*, size_t nLength) override { Note("scores " + std::to_string(nLength)); }
-    void RemovePlayerListUser(int nUserId) override { Note("remove " + std::to_string(nUserId)); }
+    void RemovePlayerListUser(UserRecord& record) override
+    {
+        Note("remove " + std::to_string(record.nUserId));
+        record = UserRecord{};
+    }
     void ShowMessageDlgModeless(const char* pszText, int nSeconds, int nStyle) override
     {
         Note("box " + std::to_string(nSeconds) + " " + std::to_string(nStyle) + " " + pszText);

@@ -3,6 +3,7 @@
 #include "net/Packet.h"
 #include "support/win/MachineId.h"
 #include "tests/framework/FakeFrameworkApp.h"
+#include "tests/framework/TestBytes.h"
 #include "tests/net/NetTestUtil.h"
 #include "tests/net/win/LoopbackListener.h"
 #include "tests/net/win/LoopbackPeer.h"
@@ -18,30 +19,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<uint8_t> Words(std::initializer_list<int32_t> words)
-{
-    std::vector<uint8_t> bytes(words.size() * 4);
-    std::memcpy(bytes.data(), words.begin(), bytes.size());
-    return bytes;
-}
-
-// Bytes of a body written at the offsets the server reads.
-class CBody {
-public:
-    explicit CBody(size_t n) : m_bytes(n, '\0') {}
-    CBody& Word(size_t at, int32_t n)
-    {
-        std::memcpy(&m_bytes.at(at + 3) - 3, &n, 4);
-        return *this;
-    }
-    CBody& Text(size_t at, const std::string& text)
-    {
-        m_bytes.replace(at, text.size(), text);
-        return *this;
-    }
-    std::string m_bytes;
-};
 
 std::string MachineId()
 {
@@ -175,7 +152,7 @@ TEST_F(EnterTest, EnterRequestCarriesTheOwnRecordAndTheRoomOptions)
     PeerMessage seen;
     EXPECT_TRUE(Exchange([&] { return m_connection.EnterGame(strText); }, &seen, REPLY_ENTERED));
     EXPECT_EQ(uint32_t(REQ_ENTER_GAME), seen.nRequest);
-    const std::string expected = CBody(208)
+    const std::string expected = CBytes(208)
                                      .Word(0, 101).Word(4, 0x1000).Word(8, 88).Word(12, 5).Word(16, 6).Word(20, 1)
                                      .Text(24, MachineId())
                                      .Word(56, 0).Word(60, -30).Word(64, 500).Word(68, 7).Word(72, 0)
@@ -236,7 +213,7 @@ TEST_F(GameConnectionTest, RequestsWithoutReplyGoOutAsTheirBodies)
     m_app.Seat(102, 3, 0, "you");
     m_app.Seat(301, 2, 1, "watcher");
     ASSERT_EQ(1, m_app.StoreSeats());
-    const std::string head = CBody(16).Word(0, 101).Word(4, 5).Word(8, 6).Word(12, 1).m_bytes;
+    const std::string head = CBytes(16).Word(0, 101).Word(4, 5).Word(8, 6).Word(12, 1).m_bytes;
     const std::string machine = MachineId();
     struct Case {
         const char* pszName;
@@ -245,25 +222,25 @@ TEST_F(GameConnectionTest, RequestsWithoutReplyGoOutAsTheirBodies)
         std::string body;
     } cases[] = {
         {"keep-alive", [](CGameConnection& c, CString& s) { return c.SendKeepAlive(s); }, REQ_KEEP_ALIVE,
-         CBody(16).Word(0, 101).m_bytes},
+         CBytes(16).Word(0, 101).m_bytes},
         {"start", [](CGameConnection& c, CString& s) { return c.SendStart(s); }, REQ_SEND_START,
-         CBody(32).Text(0, head).m_bytes},
+         CBytes(32).Text(0, head).m_bytes},
         {"leave self", [](CGameConnection& c, CString& s) { return c.LeaveTable(s, 101, 1); }, REQ_LEAVE_TABLE,
-         CBody(96).Word(0, 101).Word(4, 5).Word(8, 6).Word(12, 1).Word(16, 0).Word(20, 6).Word(24, 1)
+         CBytes(96).Word(0, 101).Word(4, 5).Word(8, 6).Word(12, 1).Word(16, 0).Word(20, 6).Word(24, 1)
              .Word(28, 101).Text(32, machine).m_bytes},
         {"leave other", [](CGameConnection& c, CString& s) { return c.LeaveTable(s, 102, 3); }, REQ_LEAVE_TABLE,
-         CBody(96).Word(0, 102).Word(4, 5).Word(8, 6).Word(12, 3).Word(16, 1).Word(20, 6).Word(24, 1)
+         CBytes(96).Word(0, 102).Word(4, 5).Word(8, 6).Word(12, 3).Word(16, 1).Word(20, 6).Word(24, 1)
              .Word(28, 101).Text(32, machine).m_bytes},
         {"chat of 70 bytes", [](CGameConnection& c, CString& s) { return c.SendChat(s, std::string(70, 'z').c_str()); },
-         REQ_SEND_CHAT, CBody(128).Text(0, head).Text(16, machine).Text(48, std::string(61, 'z')).m_bytes},
+         REQ_SEND_CHAT, CBytes(128).Text(0, head).Text(16, machine).Text(48, std::string(61, 'z')).m_bytes},
         {"call a player", [](CGameConnection& c, CString& s) { return c.CallUser(s, 102); }, REQ_CALL_USER,
-         CBody(40).Text(0, head).Word(16, 102).Word(20, 3).m_bytes},
+         CBytes(40).Text(0, head).Word(16, 102).Word(20, 3).m_bytes},
         {"call a watcher", [](CGameConnection& c, CString& s) { return c.CallUser(s, 301); }, REQ_CALL_USER,
-         CBody(40).Text(0, head).Word(16, 301).Word(20, 2).m_bytes},
+         CBytes(40).Text(0, head).Word(16, 301).Word(20, 2).m_bytes},
         {"call a stranger", [](CGameConnection& c, CString& s) { return c.CallUser(s, 999); }, REQ_CALL_USER,
-         CBody(40).Text(0, head).Word(16, 999).Word(20, -1).m_bytes},
+         CBytes(40).Text(0, head).Word(16, 999).Word(20, -1).m_bytes},
         {"201180", [](CGameConnection& c, CString& s) { return c.Request201180(s, -4); }, REQ_201180,
-         CBody(36).Text(0, head).Word(16, -4).m_bytes},
+         CBytes(36).Text(0, head).Word(16, -4).m_bytes},
     };
     Connect();
     for (const Case& c : cases) {
@@ -285,7 +262,7 @@ TEST_F(GameConnectionTest, RunningGameAndGameDataQueries)
     PeerMessage seen;
     EXPECT_TRUE(Exchange([&] { return m_connection.IsGameRunning(strError); }, &seen, REPLY_GAME_RUNNING));
     EXPECT_EQ(uint32_t(REQ_IS_GAME_RUNNING), seen.nRequest);
-    EXPECT_EQ(CBody(32).Word(0, 101).Word(4, 5).Word(8, 6).Word(12, 1).m_bytes, seen.data);
+    EXPECT_EQ(CBytes(32).Word(0, 101).Word(4, 5).Word(8, 6).Word(12, 1).m_bytes, seen.data);
     EXPECT_FALSE(Exchange([&] { return m_connection.IsGameRunning(strError); }, &seen, REPLY_SUCCESS));
 
     EXPECT_TRUE(Exchange([&] { return m_connection.FetchGameData(strError); }, &seen, REPLY_SUCCESS,
