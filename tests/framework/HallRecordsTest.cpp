@@ -1,5 +1,7 @@
 #include "framework/HallRecords.h"
 
+#include "net/AesStage.h"
+#include "net/CodecStage.h"
 #include "tests/framework/TestBytes.h"
 #include "tests/support/LogCapture.h"
 
@@ -171,6 +173,33 @@ TEST(HallRecords, SingleRecordsFromTheHallAreChecked)
     EXPECT_EQ(6, left.nTableNo);
     EXPECT_EQ(2, left.nChair);
     EXPECT_EQ(0, ReadTableLeaveBlock(leave.Data(), 15, &left));
+}
+
+TEST(HallRecords, PayloadsAreDecipheredWithTheHallKeyWhenWholeBlocks)
+{
+    CLogCapture log("hallrecords");
+    uint8_t abKeyBlock[128];
+    for (int i = 0; i < 128; ++i)
+        abKeyBlock[i] = uint8_t(200 - i);
+    const CBytes plain = EnterData(0, 1);  // 940 bytes, enciphered with zero padding to 944
+    std::vector<uint8_t> cipher(944);
+    uint32_t nCipher = 0;
+    ASSERT_EQ(1, CAesStage().Process(abKeyBlock, 128, plain.Data(), uint32_t(plain.Size()), cipher.data(), nCipher,
+                                     CODEC_MODE_AES | STAGE_FLAG_ENCODE));
+    ASSERT_EQ(944u, nCipher);
+
+    std::vector<uint8_t> out;
+    ASSERT_EQ(1, DecipherHallPayload(abKeyBlock, cipher.data(), cipher.size(), &out));
+    ASSERT_EQ(944u, out.size());
+    EXPECT_EQ(plain.m_bytes, std::string(out.begin(), out.begin() + 940));
+    CHallRecords records;
+    EXPECT_EQ(1, records.SetEnterGameData(out.data(), out.size(), 201, 0, 1));
+
+    for (size_t n : {size_t(0), size_t(943), size_t(8)}) {
+        EXPECT_EQ(0, DecipherHallPayload(abKeyBlock, cipher.data(), n, &out)) << n;
+        EXPECT_TRUE(out.empty()) << n;
+    }
+    EXPECT_NE(std::string::npos, log.Text().find("hall block refused: 943 bytes cannot be deciphered"));
 }
 
 TEST(HallRecords, ReportWordsAndKind)

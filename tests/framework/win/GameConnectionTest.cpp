@@ -7,6 +7,7 @@
 #include "tests/net/NetTestUtil.h"
 #include "tests/net/win/LoopbackListener.h"
 #include "tests/net/win/LoopbackPeer.h"
+#include "tests/net/win/ProxyPeer.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -363,6 +364,24 @@ TEST_F(GameConnectionTest, ProxySettingsComeFromTheHallIni)
     m_connection.ReadProxySettings(".\\gameconnection_missing.ini");
     EXPECT_STREQ("", m_connection.GetProxyHost());
     Connect();  // the defaults connect directly
+}
+
+TEST_F(GameConnectionTest, ThroughTheProxyTheGreetingGoesDownTheTunnel)
+{
+    CProxyPeer proxy({{9, ByteString({0, 90, 0, 0, 0, 0, 0, 0})}}, false);  // a SOCKS4 proxy that grants
+    const char kIni[] = "gameconnection_proxy.ini";
+    {
+        std::ofstream ini(kIni, std::ios::trunc);
+        ini << "[PROXY]\r\nNeed=1\r\nSock=1\r\nHost=127.0.0.1\r\nPort=" << proxy.Port() << "\r\n";
+    }
+    m_connection.ReadProxySettings((std::string(".\\") + kIni).c_str());
+    std::remove(kIni);
+    int bProxyFailed = 0;
+    ASSERT_TRUE(m_connection.Connect("server", "10.1.2.3", 21407, &bProxyFailed));
+    EXPECT_EQ(0, bProxyFailed);
+    m_connection.Disconnect();
+    const std::string greeting(reinterpret_cast<const char*>(Greeting().data()), Greeting().size());
+    EXPECT_EQ(ByteString({4, 1, 0x53, 0x9F, 10, 1, 2, 3, 0}) + greeting, proxy.Finish());
 }
 
 }  // namespace
