@@ -1,8 +1,11 @@
 #include "framework/FrameworkRequests.h"
 
+#include "support/MachineId.h"
 #include "support/StringUtil.h"
 
 #include <cstring>
+
+static_assert(int(MACHINE_ID_FIELD) == int(MACHINE_ID_SIZE), "the machine identifier fills its field");
 
 namespace {
 
@@ -63,7 +66,7 @@ LeaveRequest MakeLeaveRequest(const IFrameworkApp& app, int nUserId, int nChair,
     body.nTableNo = app.GetTableNO();
     body.nChair = nChair;
     body.bOtherUser = nUserId != app.GetUserID() ? 1 : 0;
-    body.nTableNo2 = app.GetTableNO();
+    body.nOwnTableNo = app.GetTableNO();
     body.nOwnChair = app.GetChairNO();
     body.nOwnUserId = app.GetUserID();
     CopyMachineId(body.szMachineId, pszMachineId);

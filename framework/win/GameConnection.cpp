@@ -73,6 +73,7 @@ CGameConnection::~CGameConnection()
 {
     Disconnect();
     SecureZeroMemory(m_abKey, sizeof m_abKey);
+    SecureZeroMemory(m_szProxyPassword, sizeof m_szProxyPassword);
 }
 
 void CGameConnection::SetCipherKey(const uint8_t* pKeyBlock)
@@ -87,7 +88,8 @@ void CGameConnection::Disconnect()
     Close();
 }
 
-BOOL CGameConnection::Connect(const char* pszName, const char* pszHost, int nPort, int* pbProxyFailed)
+// The server's name, host and port are not kept: nothing reads them.
+BOOL CGameConnection::Connect(const char* /*pszName*/, const char* pszHost, int nPort, int* pbProxyFailed)
 {
     CWaitCursor wait;
     Close();
@@ -105,12 +107,7 @@ BOOL CGameConnection::Connect(const char* pszName, const char* pszHost, int nPor
         bConnected = CMsgSocket::Connect(pszHost, nPort, kConnectSeconds, nullptr, m_dwNotifyThread, 0, kGreeting,
                                          sizeof kGreeting, kGreetingMs);
     }
-    if (!bConnected)
-        return FALSE;
-    m_nServerPort = nPort;
-    CopyStringN(m_szServerName, pszName, sizeof m_szServerName - 1);
-    CopyStringN(m_szServerHost, pszHost, sizeof m_szServerHost - 1);
-    return TRUE;
+    return bConnected ? TRUE : FALSE;
 }
 
 CString CGameConnection::GetProxyHost() const

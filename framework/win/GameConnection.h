@@ -76,9 +76,6 @@ private:
     BOOL Send(CString& strError, uint32_t nRequest, const Body& body);
 
     IFrameworkApp* m_pApp;
-    int m_nServerPort = 0;
-    char m_szServerName[32] = {};
-    char m_szServerHost[32] = {};
     int m_nProxyNeed = 0;
     int m_nProxyPort = 1080;
     int m_nProxyType = 3;
