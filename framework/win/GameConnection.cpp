@@ -202,7 +202,7 @@ void CGameConnection::GetErrorText(uint32_t nCode, CString& strText)
 }
 
 template <class Body>
-BOOL CGameConnection::Send(CString& strError, uint32_t nRequest, const Body& body)
+BOOL CGameConnection::SendWithoutReply(CString& strError, uint32_t nRequest, const Body& body)
 {
     int nLength = sizeof body;
     uint32_t nCode = 0;
@@ -286,32 +286,32 @@ BOOL CGameConnection::EnterGame(CString& strText)
 
 BOOL CGameConnection::SendStart(CString& strError)
 {
-    return Send(strError, REQ_SEND_START, MakeTableRequest(*m_pApp));
+    return SendWithoutReply(strError, REQ_SEND_START, MakeTableRequest(*m_pApp));
 }
 
 BOOL CGameConnection::LeaveTable(CString& strError, int nUserId, int nChair)
 {
-    return Send(strError, REQ_LEAVE_TABLE, MakeLeaveRequest(*m_pApp, nUserId, nChair, MachineId()));
+    return SendWithoutReply(strError, REQ_LEAVE_TABLE, MakeLeaveRequest(*m_pApp, nUserId, nChair, MachineId()));
 }
 
 BOOL CGameConnection::SendChat(CString& strError, const char* pszText)
 {
-    return Send(strError, REQ_SEND_CHAT, MakeChatRequest(*m_pApp, MachineId(), pszText));
+    return SendWithoutReply(strError, REQ_SEND_CHAT, MakeChatRequest(*m_pApp, MachineId(), pszText));
 }
 
 BOOL CGameConnection::CallUser(CString& strError, int nUserId)
 {
-    return Send(strError, REQ_CALL_USER, MakeCallRequest(*m_pApp, nUserId));
+    return SendWithoutReply(strError, REQ_CALL_USER, MakeCallRequest(*m_pApp, nUserId));
 }
 
 BOOL CGameConnection::Request201180(CString& strError, int nValue)
 {
-    return Send(strError, REQ_201180, MakeValueRequest(*m_pApp, nValue));
+    return SendWithoutReply(strError, REQ_201180, MakeValueRequest(*m_pApp, nValue));
 }
 
 BOOL CGameConnection::SendKeepAlive(CString& strError)
 {
-    return Send(strError, REQ_KEEP_ALIVE, MakeKeepAliveRequest(*m_pApp));
+    return SendWithoutReply(strError, REQ_KEEP_ALIVE, MakeKeepAliveRequest(*m_pApp));
 }
 
 BOOL CGameConnection::FillEnterRequest(EnterRequest* pBody)

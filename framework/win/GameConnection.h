@@ -73,7 +73,7 @@ public:
 
 private:
     template <class Body>
-    BOOL Send(CString& strError, uint32_t nRequest, const Body& body);
+    BOOL SendWithoutReply(CString& strError, uint32_t nRequest, const Body& body);
 
     IFrameworkApp* m_pApp;
     int m_nProxyNeed = 0;
