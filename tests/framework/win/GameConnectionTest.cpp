@@ -314,6 +314,30 @@ TEST_F(GameConnectionTest, NotConnectedSendsNothing)
     EXPECT_FALSE(m_peer.ReadMessage(&seen));
 }
 
+// Connected, but every send fails on the spot.
+class CSendFailsConnection : public CGameConnection {
+public:
+    explicit CSendFailsConnection(IFrameworkApp* pApp) : CGameConnection(pApp, nullptr, 0, 0, 0) {}
+    int IsConnected() const override { return 1; }
+    int SendRequestWait(const MsgContext*, const RequestRecord*, RequestRecord*, int* pTimedOut, DWORD, uint32_t,
+                        uint32_t, int, const char*, int) override
+    {
+        *pTimedOut = 0;
+        return 0;
+    }
+};
+
+TEST_F(GameConnectionTest, AFailedSendKeepsTheCallersCode)
+{
+    CSendFailsConnection connection(&m_app);
+    CString strError;
+    int nLength = 0;
+    uint32_t nCode = REPLY_SEND_FAILED;
+    EXPECT_FALSE(connection.Transact(strError, REQ_CHECK_VERSION, nLength, nullptr, nCode, nullptr, 1));
+    EXPECT_EQ(uint32_t(REPLY_SEND_FAILED), nCode);
+    EXPECT_STREQ("请求发送失败。", strError);
+}
+
 TEST_F(GameConnectionTest, ErrorTextsOfTheReplyCodes)
 {
     const struct {
