@@ -45,10 +45,10 @@ enum FrameworkReplyCode : uint32_t {
     REPLY_ENTERED = 200500,       // enter: the data, if any, is the running game
     REPLY_AUTH_FAILED = 210008,
     REPLY_NOT_READY = 210010,
+    REPLY_NO_LOOKON_SEAT = 210020,
     REPLY_GAME_RUNNING = 210030,
     REPLY_CLAIM_ACCEPTED = 210050,
-    REPLY_NO_LOOKON_SEAT = 210020,
-    REPLY_ENTER_FAILED = 210060,
+    REPLY_ENTER_FAILED = 210060,   // two codes with one text
     REPLY_ENTER_FAILED2 = 210070,
 };
 
@@ -132,7 +132,7 @@ struct LeaveRequest {
     int32_t nTableNo;
     int32_t nChair;         // the leaving user's chair
     int32_t bOtherUser;     // 1 when the leaving user is not the sender
-    int32_t nTableNo2;
+    int32_t nOwnTableNo;
     int32_t nOwnChair;
     int32_t nOwnUserId;
     char szMachineId[MACHINE_ID_FIELD];
@@ -262,7 +262,8 @@ inline size_t CutGbkText(const char* pszText, char* pszOut, size_t nMaxBytes)
 {
     size_t n = 0;
     while (pszText[n] != '\0') {
-        const bool bDouble = static_cast<unsigned char>(pszText[n]) >= 0x81 && pszText[n + 1] != '\0';
+        const unsigned char c = static_cast<unsigned char>(pszText[n]);
+        const bool bDouble = c >= 0x81 && c <= 0xFE && pszText[n + 1] != '\0';
         const size_t nChar = bDouble ? 2 : 1;
         if (n + nChar > nMaxBytes)
             break;

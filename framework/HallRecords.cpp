@@ -1,6 +1,7 @@
 #include "framework/HallRecords.h"
 
 #include "framework/FrameworkProtocol.h"
+#include "net/AesStage.h"
 #include "support/Log.h"
 
 #include <cstdio>
@@ -77,6 +78,26 @@ Record* FindIn(Record (&records)[N], int nUserId)
 }
 
 }  // namespace
+
+int DecipherHallPayload(const uint8_t* pHallKeyBlock, const void* pPayload, size_t nLength,
+                        std::vector<uint8_t>* pOut)
+{
+    pOut->clear();
+    if (!pPayload || nLength == 0 || nLength % 16 != 0 || nLength > CODEC_MAX_LENGTH) {
+        ZkmLog("hall block refused: %u bytes cannot be deciphered", unsigned(nLength));
+        return 0;
+    }
+    pOut->resize(nLength);
+    uint32_t nOut = 0;
+    if (!CAesStage().Process(pHallKeyBlock, 128, static_cast<const uint8_t*>(pPayload), uint32_t(nLength),
+                             pOut->data(), nOut, CODEC_MODE_AES | STAGE_FLAG_DECODE) ||
+        nOut != nLength) {
+        ZkmLog("hall block refused: the cipher failed");
+        pOut->clear();
+        return 0;
+    }
+    return 1;
+}
 
 int ReadUserRecord(const void* pData, size_t nLength, UserRecord* pOut)
 {

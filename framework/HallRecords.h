@@ -3,7 +3,8 @@
 //
 //   layouts        UserRecord, RoomInfo, TableInfo, TableLeaveBlock, HallReport
 //   copy-data      the kinds of the hall's WM_COPYDATA blocks
-//   readers        ReadUserRecord, ReadTableLeaveBlock, checked from outside
+//   readers        DecipherHallPayload, ReadUserRecord, ReadTableLeaveBlock:
+//                  everything from the hall is checked before use
 //   CHallRecords   the room, table, players and watchers of this run
 //
 // All integers are 32-bit little-endian (both builds run on x86-64, so the
@@ -13,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // [SECTION] layouts
 
@@ -136,6 +138,12 @@ inline size_t EnterGameDataSize(int nPlayers, int nWatchers)
 }
 
 // [SECTION] readers
+
+// Deciphers a copy-data payload with the hall copy-data key block (its first
+// 16 bytes are the AES-128 key) into *pOut, as long as the payload. 0, with a
+// log line, for an empty payload or one whose length is not a multiple of 16.
+int DecipherHallPayload(const uint8_t* pHallKeyBlock, const void* pPayload, size_t nLength,
+                        std::vector<uint8_t>* pOut);
 
 // Reads one user record from a block of nLength bytes (padding behind it is
 // allowed). 0, with a log line, when the block is short, a text the client

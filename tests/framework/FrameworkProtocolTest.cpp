@@ -1,18 +1,13 @@
 #include "framework/FrameworkProtocol.h"
 
+#include "tests/framework/TestBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 namespace {
-
-std::vector<uint8_t> Words(std::initializer_list<int32_t> words)
-{
-    std::vector<uint8_t> bytes(words.size() * 4);
-    std::memcpy(bytes.data(), words.begin(), bytes.size());
-    return bytes;
-}
 
 TEST(FrameworkProtocol, TimeoutsOfTheRequests)
 {

@@ -1,5 +1,8 @@
 #include "framework/HallRecords.h"
 
+#include "net/AesStage.h"
+#include "net/CodecStage.h"
+#include "tests/framework/TestBytes.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -10,28 +13,9 @@
 
 namespace {
 
-// Blocks written byte by byte at the offsets the hall uses.
-class CBlock {
-public:
-    explicit CBlock(size_t n) : m_bytes(n, 0) {}
-    CBlock& Word(size_t at, int32_t n)
-    {
-        std::memcpy(&m_bytes.at(at + 3) - 3, &n, 4);
-        return *this;
-    }
-    CBlock& Text(size_t at, const char* psz)
-    {
-        std::memcpy(&m_bytes.at(at + std::strlen(psz)) - std::strlen(psz), psz, std::strlen(psz));
-        return *this;
-    }
-    const uint8_t* Data() const { return m_bytes.data(); }
-    size_t Size() const { return m_bytes.size(); }
-    std::vector<uint8_t> m_bytes;
-};
-
 // A user record: user id at 0, name at 20, second name at 52, chair at 144,
 // watcher flag at 148.
-void PutUser(CBlock& block, size_t at, int nUserId, int nChair, int bLookOn, const char* pszName = "p")
+void PutUser(CBytes& block, size_t at, int nUserId, int nChair, int bLookOn, const char* pszName = "p")
 {
     block.Word(at, nUserId).Text(at + 20, pszName).Word(at + 144, nChair).Word(at + 148, bLookOn);
 }
@@ -39,9 +23,9 @@ void PutUser(CBlock& block, size_t at, int nUserId, int nChair, int bLookOn, con
 const size_t kRecords = 444 + 176;  // where the user records begin
 
 // Enter data: players in chairs 0.. with ids 101.., then watchers with ids 201..
-CBlock EnterData(int nPlayers, int nWatchers, size_t nPadding = 0)
+CBytes EnterData(int nPlayers, int nWatchers, size_t nPadding = 0)
 {
-    CBlock block(kRecords + 320 * size_t(nPlayers + nWatchers) + nPadding);
+    CBytes block(kRecords + 320 * size_t(nPlayers + nWatchers) + nPadding);
     block.Word(12, 7).Text(20, "四色牌").Text(212, "房间").Word(444 + 8, nPlayers).Word(444 + 12, nWatchers);
     for (int i = 0; i < nPlayers + nWatchers; ++i) {
         const bool bWatcher = i >= nPlayers;
@@ -53,39 +37,39 @@ CBlock EnterData(int nPlayers, int nWatchers, size_t nPadding = 0)
 
 struct EnterCase {
     const char* pszName;
-    void (*Change)(CBlock&);
+    void (*Change)(CBytes&);
     int nOwnUser, nOwnChair, bLookOn;
     int nExpected;
     const char* pszLog;
 };
 
-void NoChange(CBlock&) {}
+void NoChange(CBytes&) {}
 
 TEST(HallRecords, EnterDataIsCheckedBeforeItIsStored)
 {
     const EnterCase cases[] = {
         {"four players, own in chair 1", NoChange, 102, 1, 0, 1, nullptr},
         {"own watcher", NoChange, 201, 0, 1, 1, nullptr},
-        {"second player in chair 2", [](CBlock& b) { b.Word(kRecords + 320 + 144, 2); }, 102, 1, 0, 0,
+        {"second player in chair 2", [](CBytes& b) { b.Word(kRecords + 320 + 144, 2); }, 102, 1, 0, 0,
          "player not in his chair"},
         {"watcher by command line only", NoChange, 102, 1, 1, 0, "own chair or watcher flag differs"},
         {"own chair differs", NoChange, 102, 2, 0, 0, "own chair or watcher flag differs"},
         {"own user absent", NoChange, 999, 0, 0, 0, "own user missing"},
-        {"nine players", [](CBlock& b) { b.Word(444 + 8, 9); }, 102, 1, 0, 0, "counts out of range"},
-        {"65 watchers", [](CBlock& b) { b.Word(444 + 12, 65); }, 102, 1, 0, 0, "counts out of range"},
-        {"negative count", [](CBlock& b) { b.Word(444 + 12, -1); }, 102, 1, 0, 0, "counts out of range"},
-        {"counts past the block", [](CBlock& b) { b.Word(444 + 12, 3); }, 102, 1, 0, 0,
+        {"nine players", [](CBytes& b) { b.Word(444 + 8, 9); }, 102, 1, 0, 0, "counts out of range"},
+        {"65 watchers", [](CBytes& b) { b.Word(444 + 12, 65); }, 102, 1, 0, 0, "counts out of range"},
+        {"negative count", [](CBytes& b) { b.Word(444 + 12, -1); }, 102, 1, 0, 0, "counts out of range"},
+        {"counts past the block", [](CBytes& b) { b.Word(444 + 12, 3); }, 102, 1, 0, 0,
          "block shorter than its counts"},
-        {"name without its end", [](CBlock& b) { std::memset(&b.m_bytes[kRecords + 20], 'x', 32); }, 102, 1,
+        {"name without its end", [](CBytes& b) { b.Fill(kRecords + 20, 32, 'x'); }, 102, 1,
          0, 0, "a name without its end"},
-        {"room name without its end", [](CBlock& b) { std::memset(&b.m_bytes[212], 'x', 64); }, 102, 1, 0, 0,
+        {"room name without its end", [](CBytes& b) { b.Fill(212, 64, 'x'); }, 102, 1, 0, 0,
          "room text without its end"},
-        {"watcher chair 8", [](CBlock& b) { b.Word(kRecords + 4 * 320 + 144, 8); }, 102, 1, 0, 0,
+        {"watcher chair 8", [](CBytes& b) { b.Word(kRecords + 4 * 320 + 144, 8); }, 102, 1, 0, 0,
          "chair out of range"},
     };
     for (const EnterCase& c : cases) {
         CLogCapture log("hallrecords");
-        CBlock block = EnterData(4, 1, 4);  // deciphered blocks keep their padding
+        CBytes block = EnterData(4, 1, 4);  // deciphered blocks keep their padding
         c.Change(block);
         CHallRecords records;
         EXPECT_EQ(c.nExpected, records.SetEnterGameData(block.Data(), block.Size(), c.nOwnUser, c.nOwnChair,
@@ -107,9 +91,9 @@ TEST(HallRecords, EnterDataIsCheckedBeforeItIsStored)
 TEST(HallRecords, RefusedEnterDataKeepsTheEarlierRecords)
 {
     CHallRecords records;
-    CBlock good = EnterData(2, 0);
+    CBytes good = EnterData(2, 0);
     ASSERT_EQ(1, records.SetEnterGameData(good.Data(), good.Size(), 101, 0, 0));
-    CBlock bad = EnterData(3, 0);
+    CBytes bad = EnterData(3, 0);
     bad.Word(12, 99).Word(kRecords + 2 * 320 + 144, 0);
     EXPECT_EQ(0, records.SetEnterGameData(bad.Data(), bad.Size(), 101, 0, 0));
     EXPECT_EQ(7, records.GetRoom().nRoomNo);
@@ -121,7 +105,7 @@ TEST(HallRecords, RefusedEnterDataKeepsTheEarlierRecords)
 
 TEST(HallRecords, LookUpsPreferPlayersAndNameUsersInFull)
 {
-    CBlock block = EnterData(2, 2);
+    CBytes block = EnterData(2, 2);
     PutUser(block, kRecords + 2 * 320, 102, 1, 1, "w");  // also watching: the player wins
     block.Text(kRecords + 52, "阿明");
     CHallRecords records;
@@ -161,7 +145,7 @@ TEST(HallRecords, WatchersFillFreeRecordsUntilAllAreTaken)
 TEST(HallRecords, SingleRecordsFromTheHallAreChecked)
 {
     CLogCapture log("hallrecords");
-    CBlock block(336);
+    CBytes block(336);
     PutUser(block, 0, 55, 3, 1, "看客");
     block.Text(88, "新手");
     UserRecord record;
@@ -176,11 +160,11 @@ TEST(HallRecords, SingleRecordsFromTheHallAreChecked)
     block.Word(144, -1);
     EXPECT_EQ(0, ReadUserRecord(block.Data(), block.Size(), &record));
     block.Word(144, 0);
-    std::memset(&block.m_bytes[88], 'x', 16);
+    block.Fill(88, 16, 'x');
     EXPECT_EQ(0, ReadUserRecord(block.Data(), block.Size(), &record));
     EXPECT_NE(std::string::npos, log.Text().find("user 55 refused: a name without its end"));
 
-    CBlock leave(16);
+    CBytes leave(16);
     leave.Word(0, 0x1234).Word(4, 55).Word(8, 6).Word(12, 2);
     TableLeaveBlock left;
     ASSERT_EQ(1, ReadTableLeaveBlock(leave.Data(), leave.Size(), &left));
@@ -189,6 +173,33 @@ TEST(HallRecords, SingleRecordsFromTheHallAreChecked)
     EXPECT_EQ(6, left.nTableNo);
     EXPECT_EQ(2, left.nChair);
     EXPECT_EQ(0, ReadTableLeaveBlock(leave.Data(), 15, &left));
+}
+
+TEST(HallRecords, PayloadsAreDecipheredWithTheHallKeyWhenWholeBlocks)
+{
+    CLogCapture log("hallrecords");
+    uint8_t abKeyBlock[128];
+    for (int i = 0; i < 128; ++i)
+        abKeyBlock[i] = uint8_t(200 - i);
+    const CBytes plain = EnterData(0, 1);  // 940 bytes, enciphered with zero padding to 944
+    std::vector<uint8_t> cipher(944);
+    uint32_t nCipher = 0;
+    ASSERT_EQ(1, CAesStage().Process(abKeyBlock, 128, plain.Data(), uint32_t(plain.Size()), cipher.data(), nCipher,
+                                     CODEC_MODE_AES | STAGE_FLAG_ENCODE));
+    ASSERT_EQ(944u, nCipher);
+
+    std::vector<uint8_t> out;
+    ASSERT_EQ(1, DecipherHallPayload(abKeyBlock, cipher.data(), cipher.size(), &out));
+    ASSERT_EQ(944u, out.size());
+    EXPECT_EQ(plain.m_bytes, std::string(out.begin(), out.begin() + 940));
+    CHallRecords records;
+    EXPECT_EQ(1, records.SetEnterGameData(out.data(), out.size(), 201, 0, 1));
+
+    for (size_t n : {size_t(0), size_t(943), size_t(8)}) {
+        EXPECT_EQ(0, DecipherHallPayload(abKeyBlock, cipher.data(), n, &out)) << n;
+        EXPECT_TRUE(out.empty()) << n;
+    }
+    EXPECT_NE(std::string::npos, log.Text().find("hall block refused: 943 bytes cannot be deciphered"));
 }
 
 TEST(HallRecords, ReportWordsAndKind)
