@@ -3,6 +3,7 @@
 #include "framework/FrameworkRequests.h"
 #include "net/CodecStage.h"
 #include "platform/mfc/win/TextConv.h"
+#include "platform/mfc/win/WinApp.h"
 #include "support/Log.h"
 #include "support/StringUtil.h"
 #include "support/win/MachineId.h"
@@ -16,18 +17,6 @@ const char kGreeting[] = "Uaopx! Rvndyujgfxzs.";
 const int kConnectSeconds = 10;
 const DWORD kGreetingMs = 10000;
 const int kChunkMax = 4000;
-
-// The wait cursor while the object lives.
-class CWaitCursor {
-public:
-    CWaitCursor() : m_hOld(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
-    ~CWaitCursor() { SetCursor(m_hOld); }
-    CWaitCursor(const CWaitCursor&) = delete;
-    CWaitCursor& operator=(const CWaitCursor&) = delete;
-
-private:
-    HCURSOR m_hOld;
-};
 
 struct ReplyText {
     uint32_t nCode;
