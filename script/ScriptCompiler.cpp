@@ -6,22 +6,17 @@
 
 namespace {
 
-const char* const kCopiedKeywords[] = {"解释器", "传入", "传出", "变量", "全局变量", "函数",
-                                       "跳转", "标记", "运算", "返回", "匹配"};
 const char* const kTempNames[CScriptCompiler::kTempCount] = {"缓存0", "缓存1", "缓存2", "缓存3",
                                                              "缓存4"};
 
 bool IsCopiedKeyword(const CString& strWord)
 {
-    for (const char* psz : kCopiedKeywords)
-        if (strWord == psz)
-            return true;
-    return false;
+    return IsOneOf(strWord, {"解释器", "传入", "传出", "变量", "全局变量", "函数", "跳转", "标记", "运算", "返回", "匹配"});
 }
 
 bool IsPunctuation(const CString& strWord)
 {
-    return strWord == "(" || strWord == ")" || strWord == ";" || strWord == ",";
+    return IsOneOf(strWord, {"(", ")", ";", ","});
 }
 
 // Binding strength: an operator on the stack is popped by an incoming token

@@ -26,13 +26,6 @@
 class CScriptInterpreter : public IScriptHost
 {
 public:
-    // Built-in groups that EnableFunctions switches on.
-    enum : int
-    {
-        GROUP_CREATE = 1,
-        GROUP_ENTITY = 2,
-        GROUP_RESOURCE = 4,
-    };
     static constexpr int kMaxRunDepth = 32;
     static constexpr int kMaxSteps = 100000;
 
@@ -48,7 +41,10 @@ public:
     // 0 for the resume and parallel-start messages, 1 for any other.
     int OnMessage(int nMessage, int nContextId);
 
-    void EnableFunctions(int nGroups) { m_nGroups |= nGroups; }
+    // The built-in groups beyond the basic one.
+    void EnableCreateFunctions() { m_nGroups |= GROUP_CREATE; }
+    void EnableEntityFunctions() { m_nGroups |= GROUP_ENTITY; }
+    void EnableResourceFunctions() { m_nGroups |= GROUP_RESOURCE; }
     int GetLoadedCount() const { return static_cast<int>(m_mapScripts.size()); }
     int GetRunningCount() const { return static_cast<int>(m_lstRunning.size()); }
 
@@ -58,6 +54,19 @@ protected:
 
 private:
     typedef std::vector<CVariant> Args;
+    enum : int
+    {
+        GROUP_CREATE = 1,
+        GROUP_ENTITY = 2,
+        GROUP_RESOURCE = 4,
+    };
+    // Codes of ReportCallError.
+    enum : int
+    {
+        CALL_TOO_FEW_ARGS = 1,
+        CALL_FAILED = 10,    // a missing or wrong entity, a failed creation
+        CALL_BAD_WORD = 20,  // an unknown sub-word or an argument refused
+    };
 
     int RunContext(CScriptRunContext& context);
     int CallFunction(CScriptRunContext& context);
@@ -73,6 +82,15 @@ private:
     int CallBuiltin(CScriptRunContext& context);
     int CallBasicFunction(CScriptRunContext& context);
     int ReportCallError(CScriptRunContext& context, int nCode);
+    // (ScriptEntityFunctions.cpp)
+    int CallCreateFunction(CScriptRunContext& context);
+    int CallEntityFunction(CScriptRunContext& context);
+    int CallResourceFunction(CScriptRunContext& context);
+    int OperateEntity(CScriptRunContext& context, IScriptEntity& entity);
+    int ReadEntity(CScriptRunContext& context, IScriptEntity& entity);
+    int LinkEntities(CScriptRunContext& context);
+    int OperatePicture(CScriptRunContext& context, IScriptEntity& picture);
+    int OperatePlane(CScriptRunContext& context, IScriptEntity& plane);
 
     IScriptServices& m_services;
     int m_nGroups = 0;

@@ -4,11 +4,6 @@
 
 namespace {
 
-const char* const kBlockKeywords[] = {"并行", "整数", "小数", "字符", "句柄", "默认类型",
-                                      "匹配完毕", "{", "}", "跳出"};
-const char* const kOperators[] = {"+", "-", "*", "/", "%", "==", "!=", "<", ">",
-                                  "<=", ">=", "&", "|", "&&", "||"};
-
 // Byte at nPos, '\0' outside the text.
 char At(const CString& s, int nPos)
 {
@@ -293,20 +288,22 @@ bool IsUnaryPosition(const CString& strText, int nPos)
 // ---------------------------------------------------------------------------
 // [Words]
 
-bool IsBlockKeyword(const CString& strWord)
+bool IsOneOf(const CString& strWord, std::initializer_list<const char*> names)
 {
-    for (const char* psz : kBlockKeywords)
+    for (const char* psz : names)
         if (strWord == psz)
             return true;
     return false;
 }
 
+bool IsBlockKeyword(const CString& strWord)
+{
+    return IsOneOf(strWord, {"并行", "整数", "小数", "字符", "句柄", "默认类型", "匹配完毕", "{", "}", "跳出"});
+}
+
 bool IsOperatorToken(const CString& strWord)
 {
-    for (const char* psz : kOperators)
-        if (strWord == psz)
-            return true;
-    return false;
+    return IsOneOf(strWord, {"+", "-", "*", "/", "%", "==", "!=", "<", ">", "<=", ">=", "&", "|", "&&", "||"});
 }
 
 CString FlatLine(const char* pszKeyword, const CString& strOperand)

@@ -5,7 +5,7 @@
 //   [Readers] ReadKeyword, ReadPrefix, ReadSuffix, ReadCondition, ReadScriptName
 //   [Scans]   FindText, SkipBlanks, NextCharPos, FindUnquoted, FindMatchingParen, CountArgs,
 //             HasAssignment, IsUnaryPosition
-//   [Words]   IsBlockKeyword, IsOperatorToken, FlatLine
+//   [Words]   IsOneOf, IsBlockKeyword, IsOperatorToken, FlatLine
 //
 // Texts are GBK: every scan steps over a double-byte character as a whole,
 // so a second byte that equals "{", "}", "|" or "\\" is never taken for one.
@@ -13,6 +13,8 @@
 // behind what it consumed and leaves it unchanged when it fails.
 
 #include "platform/mfc/core/CString.h"
+
+#include <initializer_list>
 
 // Limits of the readers, in bytes.
 constexpr int SCRIPT_MAX_KEYWORD = 16;
@@ -65,6 +67,8 @@ bool HasAssignment(const CString& strText);
 bool IsUnaryPosition(const CString& strText, int nPos);
 
 // [Words]
+// Whether the word is one of the names, byte for byte.
+bool IsOneOf(const CString& strWord, std::initializer_list<const char*> names);
 // 并行 整数 小数 字符 句柄 默认类型 匹配完毕 { } 跳出
 bool IsBlockKeyword(const CString& strWord);
 // One of the fifteen two-operand operators.

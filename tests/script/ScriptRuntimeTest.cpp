@@ -7,34 +7,6 @@
 
 namespace {
 
-typedef std::vector<std::string> Lines;
-
-// Loads the body as the script 主 (with any further scripts) and runs it.
-struct ScriptRun
-{
-    explicit ScriptRun(const std::string& strBody, const std::string& strOthers = "")
-        : interpreter(services)
-    {
-        CVariant text;
-        text = CString(("脚本开始 主();\r\n" + strBody + "\r\n脚本结束;\r\n" + strOthers).c_str());
-        nLoaded = interpreter.LoadScripts(text);
-        nStatus = interpreter.RunScript("主", "");
-    }
-    // Whether some shown text contains pszPart.
-    bool Shown(const char* pszPart) const
-    {
-        for (const std::string& str : services.arrTexts)
-            if (str.find(pszPart) != std::string::npos)
-                return true;
-        return false;
-    }
-
-    FakeScriptServices services;
-    ProbeInterpreter interpreter;
-    int nLoaded;
-    int nStatus;
-};
-
 const std::string kAdd = "脚本开始 加(a, b); x = a + b; 传出 x; 脚本结束;";
 const std::string kSlow = "脚本开始 慢(); 等待(10); 传出 完; 脚本结束;";
 
