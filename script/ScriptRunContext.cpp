@@ -370,7 +370,9 @@ int CScriptRunContext::DoPassOut()
         CString strItem = TrimBlanks(arrItems[i]);
         if (strItem.IsEmpty() && i + 1 == arrItems.size())
             break;
-        if (At(strItem, 0) == '"')
+        if (strItem.IsEmpty())
+            m_arrArgs.push_back(CVariant());
+        else if (At(strItem, 0) == '"')
             m_arrArgs.push_back(TextValue(StripQuotes(strItem).c_str()));
         else
             m_arrArgs.push_back(GetVar(strItem));

@@ -72,6 +72,10 @@ TEST(ScriptRuntimeTest, ErrorsEndTheRunWithTheirText)
         {"等待();", "调用函数<rgb=0,255,0>等待<rgb=255,255,255>参数不足!"},
         {"红黄绿(1, 2);", "调用函数<rgb=0,255,0>红黄绿<rgb=255,255,255>参数不足!"},
         {"当 (1) { }", "运行步数过多"},
+        {"如果 (0) { x = 1;", "条件句括号匹配错误!"},
+        {"当 (0) { x = 1;", "While条件句括号匹配错误!"},
+        {"i = 0; 当 (i < 1) { i = 1; { 跳出;", "跳出失败!"},
+        {"传出 1,,2; 传入 a,b; 匹配 b; 匹配完毕;", "匹配语句不能匹配空."},
     };
     for (const auto& c : cases)
     {
@@ -196,6 +200,10 @@ TEST(ScriptRuntimeTest, LoadingRefusesABadScript)
     text = "脚本开始 (); 脚本结束;";
     EXPECT_EQ(-1, interpreter.LoadScripts(text));
     EXPECT_EQ("脚本名为空!", services.arrTexts.back());
+    text = CString("脚本开始 ") + std::string(33, 'n').c_str() + "(); 脚本结束;";
+    EXPECT_EQ(-1, interpreter.LoadScripts(text));
+    EXPECT_EQ(0u, services.arrTexts.back().find("函数名超长:nnn"));
+    EXPECT_EQ(1, interpreter.GetLoadedCount());
 }
 
 }  // namespace
