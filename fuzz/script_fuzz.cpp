@@ -18,6 +18,15 @@ public:
     int GetEngineTime() override { return 0; }
     void WriteLog(const char*) override {}
     void PlaySoundFile(const char*) override {}
+    uint32_t CreatePlane(int, int, uint32_t) override { return 0; }
+    uint32_t CreatePicture(const char*, int) override { return 0; }
+    IScriptEntity* FindEntity(uint32_t) override { return nullptr; }
+    void DeleteEntity(uint32_t) override {}
+    int LinkChild(uint32_t, uint32_t, int) override { return 0; }
+    void RemoveChild(uint32_t, uint32_t) override {}
+    void Animate(uint32_t, int, int) override {}
+    void SetResourceDir(const char*) override {}
+    void RegisterImageFile(const char*) override {}
 };
 
 }  // namespace
@@ -27,6 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     CString strText(reinterpret_cast<const char*>(pData), static_cast<int>(nSize));
     QuietServices services;
     CScriptInterpreter interpreter(services);
+    interpreter.EnableCreateFunctions();
+    interpreter.EnableEntityFunctions();
+    interpreter.EnableResourceFunctions();
     CVariant text;
     text = strText;
     if (interpreter.LoadScripts(text) <= 0)
