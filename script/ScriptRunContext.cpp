@@ -96,18 +96,6 @@ void CScriptRunContext::SetArgsFromText(const CString& strText)
     }
 }
 
-CString CScriptRunContext::JoinArgs() const
-{
-    CString str;
-    for (size_t i = 0; i < m_arrArgs.size(); ++i)
-    {
-        if (i)
-            str += ',';
-        str += m_arrArgs[i].GetString();
-    }
-    return str;
-}
-
 CVariant CScriptRunContext::GetArg(int nIndex) const
 {
     return nIndex >= 0 && nIndex < GetArgCount() ? m_arrArgs[nIndex] : CVariant();

@@ -42,7 +42,6 @@ public:
     // Comma-separated pieces (quotes respected) as text values; blanks around
     // each piece are cut, and an empty last piece is not added.
     void SetArgsFromText(const CString& strText);
-    CString JoinArgs() const;
     int GetArgCount() const { return static_cast<int>(m_arrArgs.size()); }
     // An empty value outside the list.
     CVariant GetArg(int nIndex) const;

@@ -142,16 +142,22 @@ TEST(ScriptCompilerTest, CommentsEndAtTheLineFeed)
 
 TEST(ScriptCompilerTest, DoubleByteCharactersAreNeverSplit)
 {
-    // "乗" is 0x81 0x7C in GBK: its second byte is "|", and "亅" (0x81 0x7B) ends in "{".
-    CString strText("x = 乗 + 1;");
+    // In GBK the second bytes of these are "{", "|" and "}".
+    const CString strBrace("亄"), strBar("亅"), strClose("亇");
+    ASSERT_EQ('{', strBrace[1]);
+    ASSERT_EQ('|', strBar[1]);
+    ASSERT_EQ('}', strClose[1]);
+    CString strText = "x = " + strBar + " + 1;";
     int nPos = 4;
     CScriptCompiler::Token token;
     ASSERT_TRUE(CScriptCompiler::NextToken(strText, nPos, token));
-    EXPECT_STREQ("乗", token.strText);
+    EXPECT_STREQ(strBar, token.strText);
     EXPECT_EQ(-1, token.nCount);
-    EXPECT_EQ(-1, FindUnquoted(CString("亅乗"), '{', 0));
-    EXPECT_EQ(-1, FindUnquoted(CString("亅乗"), '|', 0));
-    EXPECT_EQ(Flat({"传出 乗,亅", "运算 -", "传入 x"}), CompileBody("x = 乗 - 亅;"));
+    EXPECT_EQ(-1, FindUnquoted(strBrace + strBar, '{', 0));
+    EXPECT_EQ(-1, FindUnquoted(strBrace + strBar, '|', 0));
+    EXPECT_EQ(Flat({"传出 亅,亄", "运算 -", "传入 x"}), CompileBody("x = 亅 - 亄;"));
+    // A keyword cut at a second byte would be "亄" without its "{".
+    EXPECT_EQ(Flat({"传出 亄亇", "函数 f"}), CompileBody("f(亄亇);"));
 }
 
 TEST(ScriptCompilerTest, ArgumentCountsAndAssignments)

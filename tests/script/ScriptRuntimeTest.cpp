@@ -37,6 +37,8 @@ TEST(ScriptRuntimeTest, StatementsRunToTheirResults)
         {"r = 加(1, 2); 记录(r);", {"3"}},
         {"变量 f = 加; 传出 4,5; 函数 @f; 传入 r; 记录(r);", {"9"}},
         {"返回; 记录(a);", {}},
+        // Second bytes "{" and "}" inside a skipped block are no braces.
+        {"如果 (0) { 记录(亄亄); } 否则 { 记录(亇); } 记录(后);", {"亇", "后"}},
     };
     for (const auto& c : cases)
     {
