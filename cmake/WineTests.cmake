@@ -4,7 +4,6 @@
 set(VMBQ_WINE_HOME ${CMAKE_BINARY_DIR}/wine)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.in ${CMAKE_BINARY_DIR}/wine-run
                @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE)
-configure_file(${PROJECT_SOURCE_DIR}/cmake/alsa-file.conf.in ${VMBQ_WINE_HOME}/alsa.conf @ONLY)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 
 add_test(NAME wine_harness_start

@@ -3,6 +3,7 @@
 // side in win/ and a POSIX side in posix/. Paths are GBK byte strings with
 // "\\" separators, as everywhere in the engine.
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -14,6 +15,12 @@ FILE* OpenEngineFile(const char* pszPath, const char* pszMode);
 
 // Whether a file search for the path finds an entry.
 int EnginePathExists(const char* pszPath);
+
+// Deletes a file; 1 when it was deleted.
+int DeleteEngineFile(const char* pszPath);
+
+// The system's millisecond counter (wraps after about 49.7 days).
+uint32_t QueryMillisecondClock();
 
 // A modal message box without owner; pszCaption null for the default caption.
 void ShowEngineMessageBox(const char* pszText, const char* pszCaption);

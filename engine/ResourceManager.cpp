@@ -38,9 +38,10 @@ ResourceManager& ResourceManager::Instance()
 
 ResourceManager::ResourceManager()
     : m_strBaseDir(GetExeFolder()), m_pDecoder(&GetEnginePictureDecoder()), m_pScriptHost(nullptr),
-      m_pAlerts(&GetSystemResourceAlerts()), m_nUsers(0)
+      m_pAlerts(&GetSystemResourceAlerts()), m_nUsers(0), m_pSoundSystem(&GetSystemSound()), m_nSoundFlags(0)
 {
     m_arrIds.reserve(10);
+    m_textDrawer.Init();
     for (const ExtensionKind* p = g_arrExtensionKinds; p->pszExtension; ++p)
         AddKindExtension(p->pszExtension, p->pszKind);
 }
@@ -72,6 +73,8 @@ void ResourceManager::UnloadAll()
     m_mapEntries.clear();
     for (auto& item : m_mapPacks)
         fclose(item.second);
+    if (m_nSoundFlags & SOUND_READY)
+        FreeBass();
     m_mapPacks.clear();
     m_mapPalettes.clear();
     m_mapCursors.clear();

@@ -21,11 +21,14 @@
 //   [Palettes]     LoadPaletteFile, FindPalette, GetPaletteCount
 //   [Cursors]      LoadCursor, GetCursor
 //   [Memory, ids]  NewMemRes, FreeMemRes, GetMemoryTotal, AllocId, ClearIds
+//   [Sound]        LoadBass, FreeBass, FindSample, LoadSample, LoadResourceSample
 
 #include "engine/EngineHash.h"
 #include "engine/EngineImage.h"
+#include "engine/MarkupText.h"
 #include "engine/QuadPalette.h"
 #include "engine/ResourceServices.h"
+#include "engine/SoundLibrary.h"
 #include "platform/mfc/core/CString.h"
 
 #include <cstdint>
@@ -35,6 +38,13 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+// The sound flags word.
+enum : uint32_t
+{
+    SOUND_READY = 1,          // the audio library is loaded and started
+    SOUND_OLDER_LIBRARY = 2,  // it has the older interface
+};
 
 enum : uint32_t
 {
@@ -121,6 +131,8 @@ public:
     void* GetObjectByName(const char* pszNameWithKind);
     EngineImage* GetImage(const char* pszName);
     int GetResourceCount() const { return static_cast<int>(m_mapEntries.size()); }
+    // The markup text drawer the engine shares.
+    CTextDrawer& GetTextDrawer() { return m_textDrawer; }
 
     // 1 loaded (or nothing to keep), 0 failed.
     int LoadEntry(ResEntry& entry);
@@ -156,6 +168,25 @@ public:
     uint32_t AllocId();
     void ClearIds() { m_arrIds.clear(); }
 
+    // [Sound] The optional audio library and the samples loaded through it,
+    // cached by key until the full unload. A sample is a library handle, 0
+    // for none; without the library there are none.
+    void SetSoundSystem(ISoundSystem* pSystem) { m_pSoundSystem = pSystem; }
+    ISoundSystem& GetSoundSystem() { return *m_pSoundSystem; }
+    CSoundLibrary& GetSoundLibrary() { return m_soundLibrary; }
+    uint32_t GetFlags() const { return m_nSoundFlags; }
+    // 1 when the library of the program folder is loaded and started.
+    int LoadBass();
+    void FreeBass();
+    uint32_t FindSample(const char* pszKey) const;
+    // The program's resource of that id and type, cached under pszKey.
+    uint32_t LoadResourceSample(int nId, const char* pszKey, const char* pszType);
+    // A ".wav", ".mp3" or ".ogg" file, a ".sound" file or else the pack entry
+    // of its name, or (without extension) the pack entry name + ".sound";
+    // cached under the path as given.
+    uint32_t LoadSample(const char* pszPath);
+    int GetSampleCount() const { return static_cast<int>(m_mapSamples.size()); }
+
     // Logs, tells the user, unloads everything and ends the process.
     void FatalResourceError(const char* pszName);
 
@@ -174,6 +205,8 @@ private:
     void UnloadAll();
     // Adds a palette unless its name is kept already; the one kept under it.
     CGlobalPalette* AddPalette(const unsigned char* pData, uint32_t nSize);
+    uint32_t LoadPackSample(const char* pszName);
+    uint32_t CacheSample(const char* pszKey, uint32_t nSample);
     // Base directory + lower-cased pszFile, or pszFile; "" when too long.
     CString MakeResourcePath(const char* pszFile, int bRelative) const;
 
@@ -190,4 +223,9 @@ private:
     IResourceAlerts* m_pAlerts;
     int m_nUsers;
     std::recursive_mutex m_lock;
+    CTextDrawer m_textDrawer;
+    std::map<std::string, uint32_t> m_mapSamples;
+    CSoundLibrary m_soundLibrary;
+    ISoundSystem* m_pSoundSystem;
+    uint32_t m_nSoundFlags;
 };

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 
 std::string QueryExePath()
 {
@@ -31,6 +32,18 @@ int EnginePathExists(const char* pszPath)
 {
     struct stat st;
     return stat(ToPosixPath(pszPath).c_str(), &st) == 0 ? 1 : 0;
+}
+
+int DeleteEngineFile(const char* pszPath)
+{
+    return unlink(ToPosixPath(pszPath).c_str()) == 0 ? 1 : 0;
+}
+
+uint32_t QueryMillisecondClock()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000);
 }
 
 void ShowEngineMessageBox(const char* pszText, const char* pszCaption)

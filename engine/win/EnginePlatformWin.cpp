@@ -28,6 +28,16 @@ int EnginePathExists(const char* pszPath)
     return 1;
 }
 
+int DeleteEngineFile(const char* pszPath)
+{
+    return DeleteFileW(GbkToWide(pszPath).c_str()) ? 1 : 0;
+}
+
+uint32_t QueryMillisecondClock()
+{
+    return GetTickCount();
+}
+
 void ShowEngineMessageBox(const char* pszText, const char* pszCaption)
 {
     MessageBoxW(nullptr, GbkToWide(pszText).c_str(), pszCaption ? GbkToWide(pszCaption).c_str() : nullptr,

@@ -7,7 +7,18 @@
 #include "net/PacketReceiver.h"
 #include "net/RequestRecord.h"
 
+#include <initializer_list>
+#include <string>
 #include <vector>
+
+// Bytes written out by value, as a string that may hold NULs.
+inline std::string ByteString(std::initializer_list<int> bytes)
+{
+    std::string out;
+    for (int b : bytes)
+        out += static_cast<char>(b);
+    return out;
+}
 
 inline const uint8_t* TestKey()
 {

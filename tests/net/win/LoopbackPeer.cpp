@@ -1,32 +1,12 @@
 #include "tests/net/win/LoopbackPeer.h"
 
 #include "tests/net/NetTestUtil.h"
-
-namespace {
-
-const DWORD kPeerWaitMs = 5000;
-
-void SetReceiveTimeout(SOCKET s)
-{
-    const DWORD ms = kPeerWaitMs;
-    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms);
-}
-
-} // namespace
+#include "tests/net/win/LoopbackListener.h"
 
 CLoopbackPeer::CLoopbackPeer()
-    : m_listener(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP)), m_connection(INVALID_SOCKET), m_nPort(0),
-      m_receiver(this)
+    : m_listener(ListenOnLoopback(&m_nPort)), m_connection(INVALID_SOCKET), m_receiver(this)
 {
     m_receiver.SetCodec(GameCodec());
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int size = sizeof address;
-    if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        listen(m_listener, 1) == 0 &&
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        m_nPort = ntohs(address.sin_port);
 }
 
 CLoopbackPeer::~CLoopbackPeer()
@@ -37,14 +17,7 @@ CLoopbackPeer::~CLoopbackPeer()
 
 bool CLoopbackPeer::Accept()
 {
-    fd_set readable;
-    FD_ZERO(&readable);
-    FD_SET(m_listener, &readable);
-    timeval limit = {static_cast<long>(kPeerWaitMs / 1000), 0};
-    if (select(0, &readable, nullptr, nullptr, &limit) != 1)
-        return false;
-    m_connection = accept(m_listener, nullptr, nullptr);
-    SetReceiveTimeout(m_connection);
+    m_connection = AcceptWithin(m_listener);
     return m_connection != INVALID_SOCKET;
 }
 

@@ -40,9 +40,9 @@ private:
     void OnReplyStored(uint32_t) override {}
     void OnGreeting() override {}
 
+    int m_nPort = 0;
     SOCKET m_listener;
     SOCKET m_connection;
-    int m_nPort;
     CPacketReceiver m_receiver;
     std::deque<PeerMessage> m_messages;
 };

@@ -1,0 +1,101 @@
+#pragma once
+// The root classes of every engine object. CMessageTarget receives messages;
+// CWorldObject adds the operations that only need the owner world, so the
+// engine core, the script host, the input dispatcher and every widget call
+// them on themselves.
+
+#include "engine/MessageRecord.h"
+
+class CControlRecord;
+class CEntity;
+class CGameWorld;
+struct ApplyParams;
+typedef int (*ApplyStepFn)(CEntity*, ApplyParams*, CGameWorld*, UINT);
+
+class CMessageTarget
+{
+public:
+    virtual ~CMessageTarget() = default;
+    // Releases owned data before the object is deleted.
+    virtual void OnDestroy() {}
+    // Nonzero: the message is consumed and its data may be freed.
+    virtual int OnMessage(MessageRecord*) { return 1; }
+    // Called once after registration, when the control record exists.
+    virtual void OnAttach() {}
+
+    void SetOwner(CGameWorld* pWorld) { m_pWorld = pWorld; }
+    CGameWorld* GetWorld() const { return m_pWorld; }
+    CControlRecord* GetControlRecord() const { return m_pControl; }
+    void SetControlRecord(CControlRecord* pControl) { m_pControl = pControl; }
+
+protected:
+    CGameWorld* m_pWorld = nullptr;
+    CControlRecord* m_pControl = nullptr;
+};
+
+class CWorldObject : public CMessageTarget
+{
+public:
+    // Deletes the object through its control (which also deletes an owned
+    // entity), or as a registered widget. The object is gone afterwards.
+    virtual void Destroy();
+
+    UINT GetControlId() const;
+    // Id of the entity bound to the object's control record; 0 without one.
+    UINT GetEntityId() const;
+    // The widget of the world's input dispatcher control.
+    CMessageTarget* GetInputDispatcher() const;
+
+    int SendToParent(int nMessage, void* pData);
+    int SendEngineMessage(int nMessage, void* pData, UINT nTarget, int nMode);
+    int SendEngineMessageRec(MessageRecord* pRecord, int nMode);
+
+    // Timed actions, queued at level 2; each returning an id gives 0 when it
+    // is refused (no world, a null or unattached entity, a chain id never
+    // handed out). An interval of 0 or less means the world's frame interval.
+    // The completion message {message, data, target} is sent when the action
+    // ends, also when it is cancelled.
+    UINT ApplyMoveTo(CEntity* pEntity, UINT nChain, int x, int y, int nSpeed, int nInterval,
+                     int nMessage, void* pData, UINT nTarget);
+    UINT ApplyDelay(int nMs, int nMessage, void* pData, UINT nTarget, UINT nChain);
+    // The interval is used as given.
+    void ApplyPostMessage(int nInterval, int nMessage, void* pData, UINT nTarget, UINT nChain);
+    UINT ApplyDelete(CEntity* pEntity, UINT nChain, UINT nTarget, int nMessage, void* pData);
+    void ApplyShow(CEntity* pEntity, int bShow, UINT nChain, int nInterval, int nMessage, void* pData,
+                   int bDelete);
+    // Step and target are alpha values; stored in hundredths, truncated.
+    UINT ApplyFade(CEntity* pEntity, double dStep, double dTarget, UINT nChain, int nInterval,
+                   int nMessage, void* pData, int bDelete, UINT nTarget);
+    // Sets the start size at once, then steps by (dw, dh) to the target size.
+    void ApplyResize(CEntity* pEntity, int nStartWidth, int nStartHeight, int nTargetWidth,
+                     int nTargetHeight, int dw, int dh, UINT nChain, int nInterval, int nMessage,
+                     void* pData, UINT nTarget);
+    void ApplyRotate(CEntity* pEntity, double dStep, double dStepChange, double dTargetAngle,
+                     UINT nChain, int nInterval, int nMessage, void* pData, UINT nTarget);
+    // Frame animation of a picture entity from nStartFrame; nMode 0 play
+    // (nCount rounds, -1 for ever), 1 advance nCount frames, 2 play for
+    // nCount ms, 3 select frame nCount. Another mode is refused.
+    UINT ApplyAnimate(CEntity* pEntity, int nMode, int nCount, int nStartFrame, UINT nChain,
+                      int nMessage, void* pData, UINT nTarget);
+    // Starts a particle entity's emission and runs it to its end.
+    UINT ApplyParticles(CEntity* pEntity, UINT nChain, int nMessage, void* pData, int bDelete);
+
+    // Events and commands; commands take effect, in order with the actions
+    // queued around them, at the next RunApplies.
+    UINT AllocEventId();
+    UINT NewEvent();
+    UINT BeginEvent();
+    int NextEvent();
+    int EndEvent();
+    void StartEvent(UINT nEventId);
+    void CancelEntityApplies(UINT nEntityId, int nLevel, int nMode);
+    int HoldApply(UINT nApplyId, UINT nAwaitedId);
+
+protected:
+    // Queues a prepared action (level 2) through the chain-checking path when
+    // a chain is given.
+    UINT QueueApply(CEntity* pEntity, const ApplyParams& params, ApplyStepFn pfnStep, UINT nChain,
+                    int nFlags);
+    int DefaultInterval(int nInterval) const;
+    void QueueCommand(int nCode, UINT nEvent, UINT nSubject, int nLevel, int nMode, UINT nAwaited);
+};

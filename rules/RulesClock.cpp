@@ -1,0 +1,9 @@
+#include "rules/RulesClock.h"
+
+#include <chrono>
+
+uint32_t CSteadyRulesClock::GetTickCount()
+{
+    using namespace std::chrono;
+    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
