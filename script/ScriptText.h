@@ -27,7 +27,8 @@ constexpr int SCRIPT_MAX_NAME = 32;
 // following 脚本结束; nPos moves behind it. 0 (nothing taken) when any of the
 // three is missing.
 int NextScriptBlock(const CString& strText, int& nPos, CString& strBlock);
-// Deletes each "//" with the rest of its line and the line feed.
+// Deletes each "//" with the rest of its line and the line feed, also inside
+// quoted texts: a literal cannot hold "//".
 CString StripLineComments(const CString& strBlock);
 
 // [Readers] Each skips leading blanks and line breaks first.
