@@ -222,39 +222,43 @@ TEST(RasterTest, SourceReachesLaterFrames)
     EXPECT_EQ(0, GbDrawImage(canvas.Get(), sprite, picture.Get(), 0, 3, 1, 1, 1, RASTER_NO_MATTE));
 }
 
-// A 4 x 4 opaque picture placed across each canvas edge and corner, plain,
-// stretched, turned and smooth: inside pixels are painted exactly where the
-// sprite's box meets the canvas, nothing is written outside.
+// A 4 x 4 opaque picture, 32-bit and indexed with alpha, placed across each
+// canvas edge and corner, plain, stretched, turned and smooth: inside pixels
+// are painted exactly where the sprite's box meets the canvas, nothing is
+// written outside.
 TEST(RasterTest, ClipsAtEveryEdge)
 {
-    std::vector<uint32_t> white(16, Bgra(255, 255, 255, 255));
-    CTestPicture picture = CTestPicture::TrueColour(4, 4, white, 0);
+    const uint32_t kWhite = Bgra(255, 255, 255, 255);
+    std::vector<uint8_t> indexed;
+    for (int i = 0; i < 16; ++i)
+        indexed.insert(indexed.end(), { 1, 255 });
+    CTestPicture pictures[2] = { CTestPicture::TrueColour(4, 4, std::vector<uint32_t>(16, kWhite), 0),
+                                 CTestPicture::Indexed(4, 4, indexed, { 0, 0, 0, 255, 255, 255 }, IMAGE_ALPHA, 0) };
     const int pos[] = { -3, 2, 5, -100, 100 };
-    for (int x : pos)
-        for (int y : pos)
-        {
-            CTestCanvas canvas(7, 7);
-            RasterSprite sprite = SpriteAt(x, y, 4, 4);
-            GbDrawImage(canvas.Get(), sprite, picture.Get(), 0, 0, 4, 4, 1, RASTER_NO_MATTE);
-            int nInside = 0;
-            for (int cy = 0; cy < 7; ++cy)
-                for (int cx = 0; cx < 7; ++cx)
-                {
-                    bool bIn = cx >= x && cx < x + 4 && cy >= y && cy < y + 4;
-                    nInside += bIn;
-                    EXPECT_EQ(bIn ? white[0] : 0u, canvas.At(cx, cy)) << x << "," << y << " at " << cx << "," << cy;
-                }
-            EXPECT_TRUE(canvas.GuardsIntact());
-            for (uint32_t nFlags : { 0u, static_cast<uint32_t>(RASTER_SMOOTH) })
+    for (CTestPicture& picture : pictures)
+        for (int x : pos)
+            for (int y : pos)
             {
-                CTestCanvas turned(7, 7);
-                RasterSprite rotated = SpriteAt(x, y, 4, 4, 37, nFlags);
-                GbDrawImage(turned.Get(), rotated, picture.Get(), 0, 0, 4, 4, 1, RASTER_NO_MATTE);
-                RasterSprite stretched = SpriteAt(x, y, 40, 40, 0, nFlags);
-                GbDrawImage(turned.Get(), stretched, picture.Get(), 0, 0, 4, 4, 1, RASTER_NO_MATTE);
-                EXPECT_TRUE(turned.GuardsIntact());
+                CTestCanvas canvas(7, 7);
+                RasterSprite sprite = SpriteAt(x, y, 4, 4);
+                GbDrawImage(canvas.Get(), sprite, picture.Get(), 0, 0, 4, 4, 1, RASTER_NO_MATTE);
+                for (int cy = 0; cy < 7; ++cy)
+                    for (int cx = 0; cx < 7; ++cx)
+                    {
+                        bool bIn = cx >= x && cx < x + 4 && cy >= y && cy < y + 4;
+                        EXPECT_EQ(bIn ? kWhite : 0u, canvas.At(cx, cy)) << x << "," << y << " at " << cx << "," << cy;
+                    }
+                EXPECT_TRUE(canvas.GuardsIntact());
+                for (uint32_t nFlags : { 0u, static_cast<uint32_t>(RASTER_SMOOTH) })
+                {
+                    CTestCanvas turned(7, 7);
+                    RasterSprite rotated = SpriteAt(x, y, 4, 4, 37, nFlags);
+                    GbDrawImage(turned.Get(), rotated, picture.Get(), 0, 0, 4, 4, 1, RASTER_NO_MATTE);
+                    RasterSprite stretched = SpriteAt(x, y, 40, 40, 0, nFlags);
+                    GbDrawImage(turned.Get(), stretched, picture.Get(), 0, 0, 4, 4, 1, RASTER_NO_MATTE);
+                    EXPECT_TRUE(turned.GuardsIntact());
+                }
             }
-        }
 }
 
 // With the clip flag only the clip rectangle (world coordinates, moved by
@@ -276,6 +280,29 @@ TEST(RasterTest, ClipRectangle)
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             EXPECT_EQ(x >= 2 && x < 5 && y >= 3 ? white[0] : 0u, canvas.At(x, y)) << x << "," << y;
+}
+
+// Points inside the world rectangle and the canvas are plotted; full global
+// alpha copies opaque points, otherwise the weights multiply.
+TEST(RasterTest, PointList)
+{
+    CTestCanvas canvas(4, 4, Bgra(10, 20, 30, 0));
+    const RasterPoint points[] = {
+        { 101, 101, 200, 100, 50, 255 },
+        { 102, 101, 200, 100, 50, 128 },
+        { 103, 101, 1, 1, 1, 255 },    // right edge of the rectangle is outside
+        { 99, 101, 1, 1, 1, 255 },
+        { 150, 150, 1, 1, 1, 255 },    // in the rectangle, off the canvas
+    };
+    DrawPointList(canvas.Get(), 100, 100, { 100, 100, 200, 200 }, points, 2, 1);
+    DrawPointList(canvas.Get(), 100, 100, { 100, 100, 103, 104 }, points + 2, 3, 1);
+    const RasterPoint faded = { 101, 102, 200, 100, 50, 255 };
+    DrawPointList(canvas.Get(), 100, 100, { 100, 100, 103, 104 }, &faded, 1, 0.5);
+    EXPECT_EQ(Bgra(200, 100, 50, 255), canvas.At(1, 1));
+    EXPECT_EQ(Bgra(104, 59, 39, 255), canvas.At(2, 1));
+    EXPECT_EQ(Bgra(103, 59, 39, 255), canvas.At(1, 2));  // weight 255 * 127 >> 8 = 126
+    EXPECT_EQ(3, canvas.CountNot(Bgra(10, 20, 30, 0)));
+    EXPECT_TRUE(canvas.GuardsIntact());
 }
 
 // Pictures and draws that cannot be drawn are refused and leave the canvas.
