@@ -94,6 +94,8 @@ void CGradientFill::SplitPlain(CGradientStopArray& out, int nLength, int nStart,
 {
     nEnd = ResolveEnd(nEnd, nLength);
     const INT_PTR count = m_colours.GetSize();
+    if (count == 0)
+        return;
     if (count == 1) {
         out.Add(GradientStop{m_colours[0], nEnd - nStart});
         return;
@@ -123,7 +125,7 @@ void CGradientFill::SplitIntoBands(CGradientStopArray& out, int nRotation, int n
             nRotation += nLength;
         nRotation %= nLength;
     }
-    if (nRotation == 0 || m_colours.GetSize() == 1 || nLength == 0) {
+    if (nRotation == 0 || m_colours.GetSize() <= 1 || nLength == 0) {
         SplitPlain(out, nLength, nStart, nEnd, nMaxSteps);
         return;
     }

@@ -89,20 +89,18 @@ BOOL CIconMenu::DestroyMenu()
 
 BOOL CIconMenu::LoadMenu(UINT nIDResource)
 {
-    HMODULE hModule = ::GetModuleHandleW(nullptr);
-    HRSRC hResource = ::FindResourceW(hModule, MAKEINTRESOURCEW(nIDResource), RT_MENU);
-    HGLOBAL hData = hResource ? ::LoadResource(hModule, hResource) : nullptr;
-    if (!hData)
-        return FALSE;
-    return LoadFromTemplate(static_cast<const BYTE*>(::LockResource(hData)),
-                            ::SizeofResource(hModule, hResource));
+    return LoadFromResource(MAKEINTRESOURCEW(nIDResource));
 }
 
 BOOL CIconMenu::LoadMenu(const char* lpszResourceName)
 {
+    return LoadFromResource(GbkToWide(lpszResourceName).c_str());
+}
+
+BOOL CIconMenu::LoadFromResource(LPCWSTR lpszName)
+{
     HMODULE hModule = ::GetModuleHandleW(nullptr);
-    const std::wstring name = GbkToWide(lpszResourceName);
-    HRSRC hResource = ::FindResourceW(hModule, name.c_str(), RT_MENU);
+    HRSRC hResource = ::FindResourceW(hModule, lpszName, RT_MENU);
     HGLOBAL hData = hResource ? ::LoadResource(hModule, hResource) : nullptr;
     if (!hData)
         return FALSE;

@@ -69,6 +69,7 @@ protected:
 
 private:
     struct ItemGeometry;
+    BOOL LoadFromResource(LPCWSTR lpszName);
     BOOL LoadFromTemplate(const BYTE* pData, size_t nSize);
     BOOL InsertRecord(int nIndex, UINT nFlags, UINT_PTR nID, const std::wstring& text,
                       int nImageSource);

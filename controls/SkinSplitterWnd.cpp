@@ -116,7 +116,8 @@ void CSkinSplitterWnd::OnDrawSplitter(CDC* pDC, ESplitType nType, const CRect& r
     if (nType == splitBorder) {
         switch (m_nStyle) {
         case 0:
-            pDC->Draw3dRect(rect, ::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_BTNHIGHLIGHT));
+            pDC->Draw3dRect(rect, ::GetSysColor(COLOR_BTNSHADOW),
+                            ::GetSysColor(COLOR_BTNHIGHLIGHT));
             break;
         case 1:
             pDC->Draw3dRect(rect, ::GetSysColor(COLOR_GRAYTEXT), ::GetSysColor(COLOR_BTNHIGHLIGHT));

@@ -28,6 +28,13 @@ CSortListCtrl::CSortListCtrl()
     std::memset(m_fixedWidth, 0, sizeof m_fixedWidth);
 }
 
+// The list goes first, taking its own header window with it.
+CSortListCtrl::~CSortListCtrl()
+{
+    if (m_hWnd && FromHandlePermanent(m_hWnd) == this)
+        DestroyWindow();
+}
+
 void CSortListCtrl::CreateColumns()
 {
     const CHeaderCtrl* pHeader = GetHeaderCtrl();

@@ -14,6 +14,7 @@ public:
     static const int kMaxColumns = 1024;
 
     CSortListCtrl();
+    ~CSortListCtrl() override;
 
     void SetColumnSpec(const char* lpszSpec) { m_strColumnSpec = lpszSpec; }
     // Replaces every column with those of the specification.

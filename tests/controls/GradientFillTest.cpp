@@ -50,6 +50,18 @@ TEST(GradientFillTest, TransitionBandsFollowTheLargestChannelDifference)
     }
 }
 
+TEST(GradientFillTest, WithoutColoursNothingIsMadeOrPainted)
+{
+    CGradientFill fill;
+    fill.SetColours(0);
+    CGradientStopArray bands;
+    fill.SplitIntoBands(bands, 5, 100, 0, -1, kUnlimited);
+    EXPECT_EQ(bands.GetSize(), 0);
+    MemoryCanvas canvas(10, 10);
+    fill.Draw(&canvas.dc, 0, 0, 10, 10);
+    EXPECT_EQ(canvas.At(5, 5), kWhite);
+}
+
 TEST(GradientFillTest, ChannelsStepSeparatelyAndDownwards)
 {
     CGradientFill fill;

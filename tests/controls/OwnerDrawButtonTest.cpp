@@ -3,9 +3,12 @@
 // hover rules, default-button codes and double clicks counting as clicks.
 #include "controls/OwnerDrawButton.h"
 
+#include "platform/mfc/win/TextConv.h"
 #include "tests/controls/MemoryCanvas.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -255,6 +258,47 @@ TEST_F(OwnerDrawButtonTest, DefaultButtonFlagFollowsStyle)
     button.SendMessage(BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
     EXPECT_TRUE(button.SendMessage(WM_GETDLGCODE) & DLGC_DEFPUSHBUTTON);
     EXPECT_EQ(button.GetStyle() & 0x1F, static_cast<DWORD>(BS_OWNERDRAW));
+}
+
+// The tooltip of the button's thread, owned by the button's window.
+HWND FindTooltip(HWND hOwner)
+{
+    struct Search {
+        HWND hOwner, hFound;
+    } search{hOwner, nullptr};
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND hWnd, LPARAM lParam) -> BOOL {
+            auto* pSearch = reinterpret_cast<Search*>(lParam);
+            wchar_t name[64] = {};
+            ::GetClassNameW(hWnd, name, 64);
+            if (std::wstring(name) == TOOLTIPS_CLASSW &&
+                ::GetWindow(hWnd, GW_OWNER) == pSearch->hOwner)
+                pSearch->hFound = hWnd;
+            return pSearch->hFound == nullptr;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.hFound;
+}
+
+TEST_F(OwnerDrawButtonTest, TipTextMakesOneToolForTheButton)
+{
+    Make(BS_PUSHBUTTON);
+    button.SetTipText(nullptr);
+    EXPECT_EQ(FindTooltip(parent.m_hWnd), nullptr);
+    button.SetTipText("微笑");
+    button.SetTipText("大笑", FALSE);
+    HWND hTip = FindTooltip(parent.m_hWnd);
+    ASSERT_NE(hTip, nullptr);
+    EXPECT_EQ(::SendMessageW(hTip, TTM_GETTOOLCOUNT, 0, 0), 1);
+    wchar_t text[32] = {};
+    TTTOOLINFOW info{};
+    info.cbSize = sizeof(info);
+    info.hwnd = button.m_hWnd;
+    info.uId = 1;
+    info.lpszText = text;
+    ::SendMessageW(hTip, TTM_GETTEXTW, 32, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(WideToGbk(text), CString("大笑"));
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 
 namespace {
 
-const char kPlayerSpec[] = "用户名|100|0|昵称|50|0|银子|80|0|级别|50|0|积分|60|0|旁观对象|100|0|";
+const char kPlayerSpec[] =
+    "用户名|100|0|昵称|50|0|银子|80|0|级别|50|0|积分|60|0|旁观对象|100|0|";
 
 struct SortListCtrlTest : ::testing::Test {
     CWnd parent;
