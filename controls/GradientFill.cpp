@@ -121,9 +121,9 @@ void CGradientFill::SplitIntoBands(CGradientStopArray& out, int nRotation, int n
                                    int nStart, int nEnd, int nMaxSteps)
 {
     if (nLength > 0) {
-        while (nRotation < 0)
-            nRotation += nLength;
         nRotation %= nLength;
+        if (nRotation < 0)
+            nRotation += nLength;
     }
     if (nRotation == 0 || m_colours.GetSize() <= 1 || nLength == 0) {
         SplitPlain(out, nLength, nStart, nEnd, nMaxSteps);

@@ -1,5 +1,6 @@
 // CSortHeaderCtrl: a list's header whose owner-drawn items show which column
-// the list is sorted by, with a triangle pointing up (descending) or down.
+// the list is sorted by: a triangle pointing up for a non-zero direction,
+// down otherwise.
 #pragma once
 
 #include "platform/mfc/win/Controls.h"

@@ -74,7 +74,8 @@ struct OwnerDrawButtonTest : ::testing::Test {
         button.SetStateColor(COwnerDrawButton::colorFocusBack, kFocusBack);
         ASSERT_EQ(button.SetIcon(MakeIcon(kInColour), MakeIcon(kOutColour)), 0);
     }
-    // Paints the button in the given item state into a fresh canvas.
+    // Paints the button in the given item state into a canvas, through the
+    // parent's WM_DRAWITEM as the system asks for it.
     void Paint(MemoryCanvas& canvas, UINT state)
     {
         DRAWITEMSTRUCT item{};
@@ -84,7 +85,7 @@ struct OwnerDrawButtonTest : ::testing::Test {
         item.hwndItem = button.m_hWnd;
         item.hDC = canvas.dc;
         item.rcItem = kItem;
-        button.DrawItem(&item);
+        parent.SendMessage(WM_DRAWITEM, kButtonId, reinterpret_cast<LPARAM>(&item));
     }
     void Move(UINT flags)
     {

@@ -142,12 +142,14 @@ TEST_F(SortListCtrlTest, FixedColumnsRefuseResizing)
     EXPECT_EQ(BeginTrack(HDN_BEGINTRACKW, 2), FALSE);
 }
 
-// Draws header item 1 (of a 160 x 60 rectangle) into a canvas.
+// Draws header item 1 (of a 160 x 60 rectangle) into a canvas, through the
+// list's WM_DRAWITEM as the header asks for it.
 struct HeaderPaint {
     MemoryCanvas canvas{160, 60};
     int space = canvas.dc.GetTextExtent(" ").cx;
-    void Draw(CSortHeaderCtrl& header, UINT state)
+    void Draw(CSortListCtrl& list, UINT state)
     {
+        CSortHeaderCtrl& header = list.GetSortHeader();
         DRAWITEMSTRUCT item{};
         item.CtlType = ODT_HEADER;
         item.itemID = 1;
@@ -155,7 +157,7 @@ struct HeaderPaint {
         item.hwndItem = header.m_hWnd;
         item.hDC = canvas.dc;
         item.rcItem = CRect(0, 0, 160, 60);
-        header.DrawItem(&item);
+        list.SendMessage(WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&item));
     }
 };
 
@@ -187,7 +189,7 @@ TEST_F(SortListCtrlTest, HeaderShowsTheSortTriangleOfTheSortColumn)
         const int s = paint.space;
         ASSERT_GT(s, 0);
         ASSERT_LT(4 * s, 60);
-        paint.Draw(header, c.state);
+        paint.Draw(list, c.state);
         const int dx = c.state ? 1 : 0, dy = c.state ? 2 : 0;
         const int top = 2 * s + dy, bottom = 60 - 2 * s + dy;
         const int apexX = 160 - 4 * s + dx;
@@ -205,7 +207,7 @@ TEST_F(SortListCtrlTest, HeaderShowsTheSortTriangleOfTheSortColumn)
     // Another column is sorted: item 1 shows no triangle.
     header.SetSortColumn(0, 1);
     HeaderPaint paint;
-    paint.Draw(header, 0);
+    paint.Draw(list, 0);
     for (int y = 0; y < 60; ++y)
         EXPECT_EQ(paint.canvas.At(160 - 4 * paint.space, y), face) << y;
 }
