@@ -7,6 +7,8 @@
 
 #include "tests/engine/LogCapture.h"
 
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -163,6 +165,57 @@ TEST(PpsDecoder, DecodesIndexedFramesWithAndWithoutAlpha)
         // The own palette always spans 256 entries, zero past the stored two.
         EXPECT_EQ(Bytes(image.m_pPalette, image.m_pPalette + 6), kPalette);
         EXPECT_EQ(image.m_pPalette[255 * 3 + 2], 0);
+    }
+}
+
+// One-row frames of 1 to 40 pixels, so every way a frame's end falls within
+// the decoder's blocks of pixels is met: literals that end with the data
+// (held in a buffer of exactly its size, where a read past it shows), and a
+// colour run longer than the frame.
+TEST(PpsDecoder, DecodesLiteralsEndingWithTheDataAndRunsCutByTheFrame)
+{
+    enum Colour { LITERAL, RUN_PAST_THE_FRAME };
+    for (bool bIndexed : {false, true}) {
+        const size_t nValueBytes = bIndexed ? 1 : 3, nBpp = bIndexed ? 2 : 4;
+        for (uint16_t w = 1; w <= 40; ++w) {
+            Bytes values, alpha;
+            for (size_t j = 0; j < w * nValueBytes; ++j)
+                values.push_back(uint8_t(j * 7 + 1));
+            for (size_t k = 0; k < w; ++k)
+                alpha.push_back(uint8_t(k * 13 + 5));
+            Bytes colourLiteral = {uint8_t(w << 2 | 1)};
+            colourLiteral.insert(colourLiteral.end(), values.begin(), values.end());
+            Bytes colourRun = {uint8_t(63 << 2)};
+            colourRun.insert(colourRun.end(), values.begin(), values.begin() + nValueBytes);
+            Bytes alphaLiteral = {uint8_t(w << 2 | 1)};
+            alphaLiteral.insert(alphaLiteral.end(), alpha.begin(), alpha.end());
+            // True colour: with an alpha plane, and without one (opaque), where
+            // the colour literal ends the data.
+            for (bool bAlphaPlane : {true, false}) {
+                if (bIndexed && !bAlphaPlane)
+                    continue;
+                for (Colour colour : {LITERAL, RUN_PAST_THE_FRAME}) {
+                    const uint32_t nBytes = uint32_t(w * nBpp);
+                    Bytes file = Header(PPS_RLE, IMAGE_ALPHA | (bIndexed ? uint32_t(IMAGE_OWN_PALETTE) : 0), 1, w, 1, 0, nBytes);
+                    const uint16_t nFrameFlags = uint16_t((bIndexed ? int(PPS_FRAME_INDEXED) : 0) | (bAlphaPlane ? int(PPS_FRAME_ALPHA) : 0));
+                    Frame(file, nFrameFlags, 0, colour == LITERAL ? colourLiteral : colourRun, bAlphaPlane ? alphaLiteral : Bytes(),
+                          nBytes);
+                    std::unique_ptr<uint8_t[]> data(new uint8_t[file.size()]);
+                    memcpy(data.get(), file.data(), file.size());
+                    Bytes expected;
+                    for (size_t k = 0; k < w; ++k) {
+                        const size_t nValue = colour == LITERAL ? k : 0;
+                        expected.insert(expected.end(), values.begin() + nValue * nValueBytes,
+                                        values.begin() + (nValue + 1) * nValueBytes);
+                        expected.push_back(bAlphaPlane ? alpha[k] : 255);
+                    }
+                    EngineImage image;
+                    ASSERT_EQ(LoadPps(data.get(), file.size(), image), nBytes) << w;
+                    EXPECT_EQ(Pixels(image), expected) << "width " << w << (bIndexed ? " indexed" : "")
+                                                       << (bAlphaPlane ? "" : " opaque") << " colour " << colour;
+                }
+            }
+        }
     }
 }
 
