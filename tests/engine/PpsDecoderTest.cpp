@@ -174,46 +174,45 @@ TEST(PpsDecoder, DecodesIndexedFramesWithAndWithoutAlpha)
 // colour run longer than the frame.
 TEST(PpsDecoder, DecodesLiteralsEndingWithTheDataAndRunsCutByTheFrame)
 {
-    enum Colour { LITERAL, RUN_PAST_THE_FRAME };
-    for (bool bIndexed : {false, true}) {
-        const size_t nValueBytes = bIndexed ? 1 : 3, nBpp = bIndexed ? 2 : 4;
+    auto token = [](uint8_t nControl, const uint8_t* pFrom, size_t nBytes) {
+        Bytes b = {nControl};
+        b.insert(b.end(), pFrom, pFrom + nBytes);
+        return b;
+    };
+    const struct {
+        const char* name;
+        bool bIndexed, bAlphaPlane;
+    } kinds[] = {{"true colour", false, true}, {"opaque true colour", false, false}, {"indexed", true, true}};
+    for (const auto& kind : kinds) {
+        const size_t nValueBytes = kind.bIndexed ? 1 : 3, nBpp = kind.bIndexed ? 2 : 4;
+        const uint16_t nFrameFlags = uint16_t((kind.bIndexed ? int(PPS_FRAME_INDEXED) : 0) | (kind.bAlphaPlane ? int(PPS_FRAME_ALPHA) : 0));
         for (uint16_t w = 1; w <= 40; ++w) {
             Bytes values, alpha;
             for (size_t j = 0; j < w * nValueBytes; ++j)
                 values.push_back(uint8_t(j * 7 + 1));
             for (size_t k = 0; k < w; ++k)
                 alpha.push_back(uint8_t(k * 13 + 5));
-            Bytes colourLiteral = {uint8_t(w << 2 | 1)};
-            colourLiteral.insert(colourLiteral.end(), values.begin(), values.end());
-            Bytes colourRun = {uint8_t(63 << 2)};
-            colourRun.insert(colourRun.end(), values.begin(), values.begin() + nValueBytes);
-            Bytes alphaLiteral = {uint8_t(w << 2 | 1)};
-            alphaLiteral.insert(alphaLiteral.end(), alpha.begin(), alpha.end());
-            // True colour: with an alpha plane, and without one (opaque), where
-            // the colour literal ends the data.
-            for (bool bAlphaPlane : {true, false}) {
-                if (bIndexed && !bAlphaPlane)
-                    continue;
-                for (Colour colour : {LITERAL, RUN_PAST_THE_FRAME}) {
-                    const uint32_t nBytes = uint32_t(w * nBpp);
-                    Bytes file = Header(PPS_RLE, IMAGE_ALPHA | (bIndexed ? uint32_t(IMAGE_OWN_PALETTE) : 0), 1, w, 1, 0, nBytes);
-                    const uint16_t nFrameFlags = uint16_t((bIndexed ? int(PPS_FRAME_INDEXED) : 0) | (bAlphaPlane ? int(PPS_FRAME_ALPHA) : 0));
-                    Frame(file, nFrameFlags, 0, colour == LITERAL ? colourLiteral : colourRun, bAlphaPlane ? alphaLiteral : Bytes(),
-                          nBytes);
-                    std::unique_ptr<uint8_t[]> data(new uint8_t[file.size()]);
-                    memcpy(data.get(), file.data(), file.size());
-                    Bytes expected;
-                    for (size_t k = 0; k < w; ++k) {
-                        const size_t nValue = colour == LITERAL ? k : 0;
-                        expected.insert(expected.end(), values.begin() + nValue * nValueBytes,
-                                        values.begin() + (nValue + 1) * nValueBytes);
-                        expected.push_back(bAlphaPlane ? alpha[k] : 255);
-                    }
-                    EngineImage image;
-                    ASSERT_EQ(LoadPps(data.get(), file.size(), image), nBytes) << w;
-                    EXPECT_EQ(Pixels(image), expected) << "width " << w << (bIndexed ? " indexed" : "")
-                                                       << (bAlphaPlane ? "" : " opaque") << " colour " << colour;
+            const Bytes alphaPlane = kind.bAlphaPlane ? token(uint8_t(w << 2 | 1), alpha.data(), w) : Bytes();
+            for (bool bLiteral : {true, false}) {
+                const Bytes colour = bLiteral ? token(uint8_t(w << 2 | 1), values.data(), values.size())
+                                              : token(63 << 2, values.data(), nValueBytes);
+                const uint32_t nBytes = uint32_t(w * nBpp);
+                const Bytes file = [&] {
+                    Bytes b = Header(PPS_RLE, IMAGE_ALPHA | (kind.bIndexed ? uint32_t(IMAGE_OWN_PALETTE) : 0), 1, w, 1, 0, nBytes);
+                    Frame(b, nFrameFlags, 0, colour, alphaPlane, nBytes);
+                    return b;
+                }();
+                std::unique_ptr<uint8_t[]> data(new uint8_t[file.size()]);
+                memcpy(data.get(), file.data(), file.size());
+                Bytes expected;
+                for (size_t k = 0; k < w; ++k) {
+                    const uint8_t* pValue = values.data() + (bLiteral ? k : 0) * nValueBytes;
+                    expected.insert(expected.end(), pValue, pValue + nValueBytes);
+                    expected.push_back(kind.bAlphaPlane ? alpha[k] : 255);
                 }
+                EngineImage image;
+                ASSERT_EQ(LoadPps(data.get(), file.size(), image), nBytes) << kind.name << " width " << w;
+                EXPECT_EQ(Pixels(image), expected) << kind.name << " width " << w << (bLiteral ? " literal" : " run");
             }
         }
     }
