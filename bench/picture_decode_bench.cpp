@@ -44,7 +44,7 @@ void MakePicture(EngineImage& image, bool bIndexed)
 // plane changes at every edge.
 void MakeSprites(EngineImage& image, bool bIndexed)
 {
-    MakePicture(image, bIndexed);
+    MakePicture(image, bIndexed);   // the record and its buffer; every pixel is redrawn
     const int nBpp = image.BytesPerPixel();
     for (int y = 0; y < 768; ++y) {
         for (int x = 0; x < 1024; ++x) {
