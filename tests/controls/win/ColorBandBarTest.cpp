@@ -1,5 +1,6 @@
 // The wait bar's band colours, their rotation and the bands it paints.
 #include "controls/ColorBandBar.h"
+#include "tests/controls/MemoryCanvas.h"
 #include "tests/controls/win/ControlTestUtil.h"
 
 #include <algorithm>
@@ -65,12 +66,12 @@ TEST_F(ColorBandBarTest, TicksRotateTheColoursAndSixTicksBringThemBack)
 }
 
 // Band i of the bar's colour runs [from, to) along the given axis.
-void ExpectBands(CMemorySurface& surface, const CColorBandBar& bar, const int (&edges)[7],
+void ExpectBands(MemoryCanvas& surface, const CColorBandBar& bar, const int (&edges)[7],
                  bool bHorizontal)
 {
     for (int i = 0; i < CColorBandBar::BAND_COUNT; ++i)
         for (int pos = edges[i]; pos < edges[i + 1]; ++pos)
-            EXPECT_EQ(bHorizontal ? surface.Pixel(pos, 4) : surface.Pixel(4, pos),
+            EXPECT_EQ(bHorizontal ? surface.At(pos, 4) : surface.At(4, pos),
                       bar.GetBandColour(i))
                 << "band " << i << " at " << pos;
 }
@@ -79,24 +80,23 @@ TEST_F(ColorBandBarTest, LastBandTakesTheRemainderOfTheWidthOrHeight)
 {
     bar.MoveWindow(0, 0, 10, 8);
     bar.SetColors(RGB(0, 200, 0), RGB(255, 255, 255));
-    CMemorySurface surface(20, 20);
-    bar.DrawBar(surface.DC());
+    MemoryCanvas surface(20, 20);
+    bar.DrawBar(&surface.dc);
     ExpectBands(surface, bar, {0, 1, 2, 3, 4, 5, 10}, true);
 
     bar.MoveWindow(0, 0, 8, 13);
     bar.m_bHorizontal = FALSE;
-    bar.DrawBar(surface.DC());
+    bar.DrawBar(&surface.dc);
     ExpectBands(surface, bar, {0, 2, 4, 6, 8, 10, 13}, false);
 }
 
 TEST_F(ColorBandBarTest, BeforeTheColoursAreSetOnlyTheBackgroundIsPainted)
 {
-    CMemorySurface surface(70, 10);
-    surface.DC()->FillSolidRect(0, 0, 70, 10, RGB(1, 2, 3));
-    bar.DrawBar(surface.DC());
+    MemoryCanvas surface(70, 10, RGB(1, 2, 3));
+    bar.DrawBar(&surface.dc);
     for (int x = 0; x < 60; x += 7)
-        EXPECT_EQ(surface.Pixel(x, 3), RGB(255, 255, 255)) << x;
-    EXPECT_EQ(surface.Pixel(65, 3), RGB(1, 2, 3));
+        EXPECT_EQ(surface.At(x, 3), RGB(255, 255, 255)) << x;
+    EXPECT_EQ(surface.At(65, 3), RGB(1, 2, 3));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The link label's hover colours and capture, its cursor, and its clicks as
 // the static's command.
 #include "controls/LinkStatic.h"
+#include "tests/controls/MemoryCanvas.h"
 #include "tests/controls/win/ControlTestUtil.h"
 
 namespace {
@@ -22,10 +23,10 @@ struct LinkStaticTest : ::testing::Test {
     // The text colour the label sets when its parent asks how to draw it.
     COLORREF DrawnColour()
     {
-        CMemorySurface surface(4, 4);
-        parent.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(surface.DC()->m_hDC),
+        MemoryCanvas surface(4, 4);
+        parent.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(surface.dc.m_hDC),
                            reinterpret_cast<LPARAM>(label.m_hWnd));
-        return ::GetTextColor(*surface.DC());
+        return ::GetTextColor(surface.dc);
     }
     void MoveMouse(int x, int y) { label.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y)); }
 };
