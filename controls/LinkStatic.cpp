@@ -53,11 +53,9 @@ void CLinkStatic::PreSubclassWindow()
     if (!hFont)
         hFont = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
     ::GetObjectW(hFont, sizeof(lf), &lf);
-    lf.lfUnderline = static_cast<BYTE>(m_bUnderline);
     if (m_font.CreateFontIndirect(&lf))
         SetFont(&m_font);
 
-    FitToText();
     LoadHandCursor();
 
     if (m_tip.Create(this)) {
@@ -66,18 +64,6 @@ void CLinkStatic::PreSubclassWindow()
         m_tip.AddTool(this, m_strTipText, &rcClient, TOOL_LABEL);
     }
     CStatic::PreSubclassWindow();
-}
-
-// Sizing the label to its text is off in every label of this program.
-void CLinkStatic::FitToText()
-{
-    if (!m_bFitToText)
-        return;
-    CClientDC dc(this);
-    HGDIOBJ hOld = dc.SelectObject(&m_font);
-    const CSize size = dc.GetTextExtent(GetWindowText());
-    dc.SelectObject(hOld);
-    SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The hand cursor is copied out of the help program, read as data only.

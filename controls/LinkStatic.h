@@ -33,7 +33,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void FitToText();
     void LoadHandCursor();
     void OwnedCursorFree();
 
@@ -41,9 +40,7 @@ private:
     COLORREF m_crVisited = 9116245;
     COLORREF m_crHover;
     BOOL m_bHovering = FALSE;
-    BOOL m_bVisited = FALSE;
-    BOOL m_bUnderline = FALSE;
-    BOOL m_bFitToText = FALSE;
+    BOOL m_bVisited = FALSE;  // nothing marks a label visited yet
     CString m_strTipText;
     CFont m_font;
     HCURSOR m_hCursor = nullptr;

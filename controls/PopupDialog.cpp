@@ -46,8 +46,6 @@ CPopupDialog::CPopupDialog()
 
 int CPopupDialog::GetOpenCount() { return g_nOpenPopups; }
 
-BOOL CPopupDialog::OnInitDialog() { return CDialog::OnInitDialog(); }
-
 BOOL CPopupDialog::Show(UINT nIDTemplate, CWnd* pKeepInFront)
 {
     m_rcCurrent = CRect(m_nLeft, m_nBaseLine, m_nLeft + m_nWidth, m_nBaseLine);

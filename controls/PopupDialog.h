@@ -35,7 +35,6 @@ public:
     BOOL Show(UINT nIDTemplate, CWnd* pKeepInFront);
     // Stops holding and starts the slide-out at once.
     void StartHide();
-    BOOL OnInitDialog() override;
 
     // The number of popups open now.
     static int GetOpenCount();

@@ -121,7 +121,8 @@ void CHtmlView::Navigate2(const char* pszURL, DWORD dwFlags, const char* pszTarg
         return;  // scripts never run
 
     PageRequest request{++m_nNavigation, url, pszHeaders ? pszHeaders : "",
-                        std::string(static_cast<const char*>(pPostData), pPostData ? nPostLength : 0)};
+                        pPostData ? std::string(static_cast<const char*>(pPostData), nPostLength)
+                                  : std::string()};
     m_bBusy = TRUE;
     PostTarget target;
     target.hWnd = m_hWnd;
