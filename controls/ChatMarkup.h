@@ -40,8 +40,8 @@ struct ChatMarkupSegment {
 
 class CChatMarkup {
 public:
-    static const int MAX_FACE_NAME = 31;
-    static const int MAX_TARGET = 255;
+    static constexpr int MAX_FACE_NAME = 31;
+    static constexpr int MAX_TARGET = 255;
 
     // The segments of a markup text, in order; empty segments are left out.
     static void SplitSegments(const char* pszMarkup, CStringArray& segments);

@@ -9,8 +9,8 @@
 
 class CColorBandBar : public CStatic {
 public:
-    static const int BAND_COUNT = 6;
-    static const int PEAK_BAND = 3;  // also the number of steps from the peak to the background
+    static constexpr int BAND_COUNT = 6;
+    static constexpr int PEAK_BAND = 3;  // also the number of steps from the peak to the background
 
     // Stores both colours, builds the band colours and brushes and repaints.
     void SetColors(COLORREF crPeak, COLORREF crBackground);
@@ -30,7 +30,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    static const UINT_PTR TIMER_ROTATE = 1;
+    static constexpr UINT_PTR TIMER_ROTATE = 1;
     void BuildColours();
     void ComputeSteps();
     COLORREF StepColour(COLORREF cr) const;

@@ -14,8 +14,8 @@
 class CFixHtmlView : public CHtmlView {
     DECLARE_DYNAMIC(CFixHtmlView)
 public:
-    static const int HOST_KEY_BYTES = 16;
-    static const int HOST_RECORD_BYTES = 64;
+    static constexpr int HOST_KEY_BYTES = 16;
+    static constexpr int HOST_RECORD_BYTES = 64;
 
     void EnableFilter(BOOL bOn) { m_bFilterOn = bOn; }
     // The enciphered host-list file and its 16-byte key.

@@ -17,9 +17,9 @@ const WORD HAND_CURSOR_ID = 106;  // the hand of the system's help program
 
 CLinkStatic::CLinkStatic() : m_crHover(::GetSysColor(COLOR_HIGHLIGHT)) {}
 
-CLinkStatic::~CLinkStatic() { OwnedCursorFree(); }
+CLinkStatic::~CLinkStatic() { FreeOwnedCursor(); }
 
-void CLinkStatic::OwnedCursorFree()
+void CLinkStatic::FreeOwnedCursor()
 {
     if (m_hOwnedCursor)
         ::DestroyCursor(m_hOwnedCursor);
@@ -81,7 +81,7 @@ void CLinkStatic::LoadHandCursor()
         return;
     HCURSOR hCursor = ::LoadCursorW(hModule, MAKEINTRESOURCEW(HAND_CURSOR_ID));
     if (hCursor) {
-        OwnedCursorFree();
+        FreeOwnedCursor();
         m_hOwnedCursor = static_cast<HCURSOR>(::CopyImage(hCursor, IMAGE_CURSOR, 0, 0, 0));
         m_hCursor = m_hOwnedCursor;
     }

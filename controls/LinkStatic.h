@@ -34,7 +34,7 @@ protected:
 
 private:
     void LoadHandCursor();
-    void OwnedCursorFree();
+    void FreeOwnedCursor();
 
     COLORREF m_crLink = 15597568;
     COLORREF m_crVisited = 9116245;

@@ -22,7 +22,7 @@ class CHtmlView : public CView {
     DECLARE_DYNAMIC(CHtmlView)
 public:
     // Private message carrying a fetched page to the view.
-    static const UINT WM_HTMLVIEW_PAGE = WM_APP + 0x3E0;
+    static constexpr UINT WM_HTMLVIEW_PAGE = WM_APP + 0x3E0;
 
     // Navigates to the address; post data (nPostLength bytes) make the
     // request a POST. Extra headers are "Name: value\r\n" lines.

@@ -82,4 +82,30 @@ TEST(ChatMarkupTest, SegmentsAndTheirFormats)
         EXPECT_EQ(Parse(c.markup, c.maxHeight, c.links), c.segments) << c.markup;
 }
 
+// Whatever the bytes, the segments hold exactly the text, and no value
+// outgrows its limit.
+TEST(ChatMarkupTest, AnyBytesSplitIntoSegmentsWithBoundedValues)
+{
+    const char alphabet[] = "<>,= sczflei0123456789-\x81\xfe\x40" "abc";
+    unsigned seed = 12345;
+    for (int round = 0; round < 500; ++round) {
+        std::string markup;
+        const int length = static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16) % 400;
+        for (int i = 0; i < length; ++i)
+            markup += alphabet[((seed = seed * 1103515245u + 12345u) >> 16) % (sizeof(alphabet) - 1)];
+        CStringArray segments;
+        CChatMarkup::SplitSegments(markup.c_str(), segments);
+        std::string joined;
+        for (INT_PTR i = 0; i < segments.GetSize(); ++i) {
+            joined += segments[i];
+            const ChatMarkupSegment s = CChatMarkup::ParseSegment(segments[i], 2000, TRUE);
+            EXPECT_LE(s.format.strFace.GetLength(), CChatMarkup::MAX_FACE_NAME);
+            EXPECT_LE(s.format.strTarget.GetLength(), CChatMarkup::MAX_TARGET);
+            EXPECT_LE(s.format.nHeight, 2000);
+            EXPECT_LE(s.format.nFacePicture, 999);
+        }
+        EXPECT_EQ(joined, markup);
+    }
+}
+
 } // namespace

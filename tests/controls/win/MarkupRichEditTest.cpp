@@ -128,6 +128,15 @@ TEST_F(MarkupRichEditTest, FacePicturesGoBeforeTheirTextAndMissingOnesAreSkipped
     ::RemoveDirectoryW(L"markup_faces");
 }
 
+TEST_F(MarkupRichEditTest, AppendedMarkupIsScrolledIntoViewAndSegmentsAreNot)
+{
+    for (int i = 0; i < 40; ++i)
+        edit.AppendSegment("<c=255>[系统]：line\r\n");
+    EXPECT_EQ(edit.SendMessage(EM_GETFIRSTVISIBLELINE), 0);
+    edit.AppendMarkup("<c=255>[系统]：<c=0>last\r\n");
+    EXPECT_GT(edit.SendMessage(EM_GETFIRSTVISIBLELINE), 20);
+}
+
 TEST_F(MarkupRichEditTest, MalformedMarkupShowsAsText)
 {
     edit.AppendMarkup("a<b");
