@@ -1,7 +1,7 @@
 #include "framework/SkinManager.h"
 
+#include "controls/IconMenu.h"
 #include "framework/SkinLibrary.h"
-#include "platform/mfc/win/Menu.h"
 #include "platform/mfc/win/TextConv.h"
 #include "support/FileUtil.h"
 #include "support/Log.h"
@@ -127,7 +127,7 @@ BOOL CSkinManager::LookupSkin(int nSkin, CString& strSkinIni) const
     return TRUE;
 }
 
-void CSkinManager::FillSkinMenu(CMenu& popup)
+void CSkinManager::FillSkinMenu(CIconMenu& popup)
 {
     // Only the first 64 skins have commands the frame answers.
     const int nSkins = std::min(static_cast<int>(m_skins.GetSize()), SKIN_MENU_MAX_SKINS);
@@ -143,12 +143,12 @@ void CSkinManager::FillSkinMenu(CMenu& popup)
 
 int CSkinManager::ShowSkinMenu(int x, int y, CWnd* pOwner)
 {
-    CMenu menu;
-    if (!menu.LoadMenu(IDR_SKIN_MENU) || !menu.GetSubMenu(0)) {
+    CIconMenu menu;
+    CIconMenu* pPopup = menu.LoadMenu(IDR_SKIN_MENU) ? dynamic_cast<CIconMenu*>(menu.GetSubMenu(0)) : nullptr;
+    if (!pPopup) {
         ZkmLog("the skin menu resource %u is missing", IDR_SKIN_MENU);
         return 0;
     }
-    CMenu* pPopup = menu.GetSubMenu(0);
     FillSkinMenu(*pPopup);
     const int nCommand = pPopup->TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON, x, y, pOwner);
     menu.DestroyMenu();

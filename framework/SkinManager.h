@@ -20,7 +20,7 @@
 
 #include <windows.h>
 
-class CMenu;
+class CIconMenu;
 class CWnd;
 
 // Commands of the skin menu: skin n is SKIN_MENU_FIRST + n.
@@ -58,7 +58,8 @@ public:
     // Both ignore case.
     virtual BOOL IsCurrentSkin(const char* pszSkinIni);
     virtual int GetCurrentSkinID();
-    // Tracks the skin menu at the screen point; the command chosen, 0 for none.
+    // Tracks the skin menu (an icon menu) at the screen point; the command
+    // chosen, 0 for none.
     virtual int ShowSkinMenu(int x, int y, CWnd* pOwner);
     virtual CString GetSkinPath();
     // Drive and folder of the current skin, with the trailing backslash.
@@ -84,7 +85,7 @@ public:
     BOOL LookupSkin(int nSkin, CString& strSkinIni) const;
     // Fills the skin menu's popup: one item per skin (up to 64, in number
     // order, the current one checked), a separator, then "更多皮肤...".
-    void FillSkinMenu(CMenu& popup);
+    void FillSkinMenu(CIconMenu& popup);
 
 protected:
     // [section] key of the current skin.ini, nDefault when missing.

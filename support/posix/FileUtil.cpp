@@ -30,3 +30,8 @@ int GetExeDir(char* out)
     exe[len] = '\0';
     return SplitPathParts(exe, PATH_DRIVE | PATH_DIR, out);
 }
+
+std::FILE* OpenFile(const char* path, const char* mode)
+{
+    return std::fopen(path, mode);
+}

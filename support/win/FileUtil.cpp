@@ -25,3 +25,8 @@ int GetExeDir(char* out)
         return 0;
     return SplitPathParts(WideToGbk(wide, static_cast<int>(len)), PATH_DRIVE | PATH_DIR, out);
 }
+
+std::FILE* OpenFile(const char* path, const char* mode)
+{
+    return _wfopen(GbkToWide(path).c_str(), GbkToWide(mode).c_str());
+}

@@ -8,6 +8,7 @@
 #include "net/RequestRecord.h"
 
 #include <initializer_list>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -41,18 +42,15 @@ inline std::vector<uint8_t> Bytes(const CByteBuffer& buffer)
     return std::vector<uint8_t>(buffer.GetData(), buffer.GetData() + buffer.GetSize());
 }
 
-// The packets of one message (request id or result code nRequest, nData
-// bytes of data i * 3) as they go out, back to back.
+// The packets of one message (request id or result code nRequest, the given
+// data) as they go out, back to back.
 inline std::vector<uint8_t> MessageWire(uint32_t nType, uint32_t nSequence, uint32_t nRequest,
-                                        uint32_t nData, const CodecSettings& codec = GameCodec(),
+                                        std::vector<uint8_t> data, const CodecSettings& codec = GameCodec(),
                                         uint32_t nChunkMax = CHUNK_MAX)
 {
-    std::vector<uint8_t> data(nData);
-    for (uint32_t i = 0; i < nData; ++i)
-        data[i] = uint8_t(i * 3);
     RequestRecord record;
     record.header.nRequest = nRequest;
-    record.nDataLen = static_cast<int32_t>(nData);
+    record.nDataLen = static_cast<int32_t>(data.size());
     record.pData = data.data();
     CByteBuffer plain, chunks, packet;
     WriteMessagePlaintext(record, plain);
@@ -68,11 +66,22 @@ inline std::vector<uint8_t> MessageWire(uint32_t nType, uint32_t nSequence, uint
     return wire;
 }
 
+// The same with nData bytes of data i * 3.
+inline std::vector<uint8_t> MessageWire(uint32_t nType, uint32_t nSequence, uint32_t nRequest,
+                                        uint32_t nData, const CodecSettings& codec = GameCodec(),
+                                        uint32_t nChunkMax = CHUNK_MAX)
+{
+    std::vector<uint8_t> data(nData);
+    for (uint32_t i = 0; i < nData; ++i)
+        data[i] = uint8_t(i * 3);
+    return MessageWire(nType, nSequence, nRequest, std::move(data), codec, nChunkMax);
+}
+
 // The 25-byte greeting block.
 inline std::vector<uint8_t> Greeting()
 {
-    static const char text[] = "Uaopx! Rvndyujgfxzs.";
-    std::vector<uint8_t> block = {21, 0, 0, 0};
-    block.insert(block.end(), text, text + sizeof text);
-    return block;
+    // Built in one go from one array: GCC 12 at -O3 misreads an insert into
+    // a four-byte vector as an overflow.
+    static const char block[] = "\x15\0\0\0Uaopx! Rvndyujgfxzs.";
+    return std::vector<uint8_t>(block, block + sizeof block);
 }

@@ -1,6 +1,6 @@
 #include "framework/SkinLibrary.h"
 #include "framework/SkinManager.h"
-#include "platform/mfc/win/Menu.h"
+#include "controls/IconMenu.h"
 #include "support/win/ProfileUtil.h"
 #include "tests/platform/skin/SkinFixture.h"
 #include "tests/support/LogCapture.h"
@@ -197,16 +197,19 @@ struct MenuItem {
 
 std::vector<MenuItem> FilledSkinMenu(CSkinManager& manager)
 {
-    CMenu menu;
+    CIconMenu menu;
     EXPECT_TRUE(menu.LoadMenu(IDR_SKIN_MENU));
-    CMenu* pPopup = menu.GetSubMenu(0);
+    auto* pPopup = dynamic_cast<CIconMenu*>(menu.GetSubMenu(0));
+    EXPECT_NE(pPopup, nullptr);
+    if (!pPopup)
+        return {};
     manager.FillSkinMenu(*pPopup);
+    // The items are drawn by the menu: their texts live in its records.
     std::vector<MenuItem> items;
     for (int i = 0; i < pPopup->GetMenuItemCount(); ++i) {
-        CString text;
-        pPopup->GetMenuString(i, text, MF_BYPOSITION);
         const UINT nState = pPopup->GetMenuState(i, MF_BYPOSITION);
-        items.push_back({pPopup->GetMenuItemID(i), text.GetString(), (nState & MF_CHECKED) != 0});
+        items.push_back({pPopup->GetMenuItemID(i), WideToGbk(pPopup->GetRecord(i)->m_strText.c_str()).GetString(),
+                         (nState & MF_CHECKED) != 0});
     }
     return items;
 }
@@ -252,6 +255,26 @@ TEST(DefaultSkinTest, TheBuildsDefaultSkinLoads)
     DestroyIcon(hIcon);
     EXPECT_EQ(manager.LoadSkinIcon((settings.Path() + "skin.ini").c_str()), nullptr);
     manager.UnloadSkin();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SkinManagerTest, ShowSkinMenuReturnsTheChosenCommand)
+{
+    AddSkin("skin1");
+    ASSERT_EQ(m_manager.LoadSkin(), 1);
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
+                               nullptr, nullptr));
+    // The keys wait in the queue for the menu's loop: the first item, then Enter.
+    owner.PostMessage(WM_KEYDOWN, VK_DOWN, 0);
+    owner.PostMessage(WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(m_manager.ShowSkinMenu(10, 10, &owner), static_cast<int>(SKIN_MENU_FIRST));
+    owner.PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(m_manager.ShowSkinMenu(10, 10, &owner), 0);
+    owner.DestroyWindow();
 }
 
 }  // namespace

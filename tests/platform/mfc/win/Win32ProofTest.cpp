@@ -3,13 +3,11 @@
 // can hand it a copy-data block.
 #include "platform/mfc/win/TextConv.h"
 #include "tests/platform/mfc/win/CopyDataPattern.h"
+#include "tests/support/win/TestSound.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <mmsystem.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -184,61 +182,14 @@ TEST(Win32Proof, SecondProcessDeliversCopyDataIntact)
     EXPECT_EQ(exitCode, 0u);
 }
 
-namespace {
-
-// A tenth of a second of 8 kHz, 8-bit mono square wave as a RIFF image.
-std::vector<char> SquareWave()
-{
-    const int samples = 800;
-    std::vector<char> wave(44 + samples);
-    auto put32 = [&](int at, DWORD v) { std::memcpy(&wave[at], &v, 4); };
-    auto put16 = [&](int at, WORD v) { std::memcpy(&wave[at], &v, 2); };
-    std::memcpy(&wave[0], "RIFF", 4);
-    put32(4, 36 + samples);
-    std::memcpy(&wave[8], "WAVEfmt ", 8);
-    put32(16, 16);
-    put16(20, WAVE_FORMAT_PCM);
-    put16(22, 1);
-    put32(24, 8000);
-    put32(28, 8000);
-    put16(32, 1);
-    put16(34, 8);
-    std::memcpy(&wave[36], "data", 4);
-    put32(40, samples);
-    for (int i = 0; i < samples; ++i)
-        wave[44 + i] = static_cast<char>(i % 20 < 10 ? 0xC0 : 0x40);
-    return wave;
-}
-
-// The file the test device plays into, seen through Wine's Z: drive.
-std::string SoundFilePath()
-{
-    const char* unixPath = std::getenv("VMBQ_SOUND_FILE");
-    std::string path = unixPath ? std::string("Z:") + unixPath : std::string();
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
-
-long FileSize(const std::string& path)
-{
-    WIN32_FILE_ATTRIBUTE_DATA info;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &info))
-        return 0;
-    return static_cast<long>(info.nFileSizeLow);
-}
-
-} // namespace
-
 TEST(Win32Proof, WavePlaybackReachesTheTestDevice)
 {
     ASSERT_EQ(waveOutGetNumDevs(), 1u);
-    const std::string soundFile = SoundFilePath();
+    const std::string soundFile = TestSoundFilePath();
     ASSERT_FALSE(soundFile.empty());
     DeleteFileA(soundFile.c_str());
-    ASSERT_EQ(FileSize(soundFile), 0);
-    const std::vector<char> wave = SquareWave();
+    ASSERT_EQ(TestFileSize(soundFile), 0);
+    const std::string wave = SquareWaveRiff(800);
     ASSERT_TRUE(PlaySoundW(reinterpret_cast<LPCWSTR>(wave.data()), nullptr, SND_MEMORY | SND_SYNC));
-    EXPECT_GE(FileSize(soundFile), 800);
+    EXPECT_GE(TestFileSize(soundFile), 800);
 }

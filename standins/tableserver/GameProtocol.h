@@ -1,0 +1,189 @@
+// The four-colour game's requests and notifications as they travel between
+// the client and the game server: ids, body sizes and byte layouts (int32
+// little-endian fields; bytes not named are 0). Window-free, so both sides
+// can share it. Every request body starts with the framework's RequestHead;
+// the replies use the framework's codes (10 success, 210050 accepted with the
+// answer to follow as a notification, 1010 failed).
+#pragma once
+
+#include "framework/FrameworkProtocol.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// --- ids ------------------------------------------------------------------------
+enum : uint32_t {
+    // requests of the game connection
+    GAME_REQ_DISCARD = 221080,
+    GAME_REQ_WINDOW_OVER = 229000,   // the claims window ran out at the client
+    GAME_REQ_PENG = 229025,
+    GAME_REQ_PASS = 229005,
+    GAME_REQ_CHI = 229030,
+    GAME_REQ_GANG = 229045,          // three copies held
+    GAME_REQ_GANG_ON_PENG = 229049,  // the other copies lie in the own peng
+    GAME_REQ_HU = 229080,
+    GAME_REQ_SEE_CARDS = 221050,
+    GAME_REQ_ANSWER_SEE_CARDS = 221052,
+    GAME_REQ_CARD = 400008,          // ask for the next card
+    GAME_REQ_GAME_DATA = 229510,
+    GAME_REQ_EXIT = 400006,
+    GAME_REQ_ANSWER_EXIT = 400007,
+
+    // notifications of the game
+    GAME_NOTIFY_START = 211040,         // body: StartInfo (rules/RoundRecords.h)
+    GAME_NOTIFY_RESULT = 211080,        // body: RoundResult
+    GAME_NOTIFY_CARD_DISCARDED = 221170,
+    GAME_NOTIFY_OWN_HAND = 221200,
+    GAME_NOTIFY_CARD_TURNED = 229160,
+    GAME_NOTIFY_PASS = 229165,
+    GAME_NOTIFY_PENG = 229185,
+    GAME_NOTIFY_CHI = 229190,
+    GAME_NOTIFY_GANG = 229195,
+    GAME_NOTIFY_GANG_ON_PENG = 229199,
+    GAME_NOTIFY_GAME_DATA = 229500,
+    GAME_NOTIFY_CARD_GIVEN = 400008,
+};
+
+// Kinds of game data (request 229510, notification 229500).
+enum : int32_t {
+    GAME_DATA_PLAYER_BACK = 19840324,
+    GAME_DATA_PLAYER_DROPPED = 19840325,
+    GAME_DATA_AUTO_PLAY = 19840326,
+    GAME_DATA_CONNECTION_LOST = 19840327,
+    GAME_DATA_PING = 19840329,
+    GAME_DATA_STALL = 19840330,
+    GAME_DATA_ONLINE_LIST = 19840331,
+    GAME_DATA_PONG = 19840332,
+};
+
+// --- request bodies ----------------------------------------------------------------
+
+// 221080: 104 + 4 n bytes (the client sends n = 1).
+struct DiscardRequestBody {
+    RequestHead head;
+    int32_t nZero16;
+    int32_t nTableNumber;
+    int32_t nChair;
+    int32_t nUserId;
+    char szMachineId[32];
+    int32_t anReserved64[4];
+    int32_t nDiscardFlag;       // 1
+    int32_t anReserved84[4];
+    int32_t nCardCount;
+    // nCardCount card ids follow
+};
+constexpr uint32_t DISCARD_REQUEST_MIN = 104;
+
+// 229000: 96 bytes.
+struct WindowOverRequestBody {
+    RequestHead head;
+    int32_t nZero16;
+    int32_t nTableNumber;
+    int32_t nChair;
+    int32_t nUserId;
+    int32_t anReserved32[16];
+};
+
+// 229025 peng, 229030 chi, 229045 / 229049 gang: 64 bytes.
+struct ClaimRequestBody {
+    RequestHead head;
+    int32_t nOwner;             // the chair whose card is open to claims
+    int32_t nCard;
+    int32_t anCards[3];         // the claimant's cards (peng: two and -1)
+    int32_t nMeldType;          // chi: 7 or 8
+    int32_t anReserved40[6];
+};
+
+// 229005 pass: 40 bytes; 229080 hu: 48 bytes (+24 is 0).
+struct PassRequestBody {
+    RequestHead head;
+    int32_t nOwner;
+    int32_t nCard;
+    int32_t anReserved24[4];
+};
+constexpr uint32_t HU_REQUEST_SIZE = 48;
+
+// 400008 ask for a card: 24 bytes.
+struct CardRequestBody {
+    RequestHead head;
+    int32_t nCard;              // the card open to claims
+    int32_t nReserved20;
+};
+
+// 229510 game data: 40 + n bytes, n at most 256.
+struct GameDataRequestBody {
+    RequestHead head;
+    int32_t nKind;
+    int32_t nMinusOne;
+    int32_t nGameId;
+    int32_t nZero28;
+    int32_t bNeedEcho;
+    uint8_t anLength[2];        // n, 16-bit little-endian
+    uint8_t anReserved38[2];
+    // n bytes of data follow
+};
+constexpr uint32_t GAME_DATA_MAX = 256;
+
+// --- notification bodies --------------------------------------------------------------
+
+// 229160 card turned up from the wall: 44 bytes.
+struct CardTurnedNotifyBody {
+    int32_t nChair;
+    int32_t nCard;
+    int32_t nReserved8;
+    int32_t anOperation[4];     // operation bits of chairs 0..3
+    int32_t anReserved28[4];
+};
+
+// 221170 card discarded: 84 + 4 n bytes.
+struct CardDiscardedNotifyBody {
+    int32_t nReserved0;
+    int32_t nChair;
+    int32_t anReserved8[4];
+    int32_t anOperation[4];
+    int32_t anReserved40[10];
+    int32_t nCardCount;         // 1
+    int32_t anCards[1];
+};
+
+// 221200 own hand: 12 + 4 n bytes.
+struct OwnHandNotifyBody {
+    int32_t nReserved0;
+    int32_t nChair;
+    int32_t nCardCount;
+    int32_t anCards[21];
+};
+
+// 229185 peng, 229190 chi, 229195 / 229199 gang: 64 bytes.
+struct MeldNotifyBody {
+    int32_t anReserved0[3];
+    int32_t nClaimer;
+    int32_t nGiver;
+    int32_t anCards[4];         // the claimed card first (peng and chi: three, then 0)
+    int32_t nMeldType;          // chi: 7 or 8
+    int32_t anReserved40[6];
+};
+
+// 229500 game data: the chair at +12, the kind at +24, then from +38 the
+// data as ints (unaligned).
+constexpr uint32_t GAME_DATA_NOTIFY_CHAIR = 12;
+constexpr uint32_t GAME_DATA_NOTIFY_KIND = 24;
+constexpr uint32_t GAME_DATA_NOTIFY_DATA = 38;
+
+static_assert(sizeof(DiscardRequestBody) == DISCARD_REQUEST_MIN && offsetof(DiscardRequestBody, nDiscardFlag) == 80 &&
+                  offsetof(DiscardRequestBody, nCardCount) == 100,
+              "discard request");
+static_assert(sizeof(WindowOverRequestBody) == 96, "window-over request");
+static_assert(sizeof(ClaimRequestBody) == 64 && offsetof(ClaimRequestBody, nMeldType) == 36, "claim request");
+static_assert(sizeof(PassRequestBody) == 40, "pass request");
+static_assert(sizeof(CardRequestBody) == 24, "card request");
+static_assert(sizeof(GameDataRequestBody) == 40 && offsetof(GameDataRequestBody, anLength) == 36, "game data request");
+static_assert(sizeof(CardTurnedNotifyBody) == 44 && offsetof(CardTurnedNotifyBody, anOperation) == 12,
+              "card turned");
+static_assert(sizeof(CardDiscardedNotifyBody) == 88 && offsetof(CardDiscardedNotifyBody, anOperation) == 24 &&
+                  offsetof(CardDiscardedNotifyBody, nCardCount) == 80,
+              "card discarded");
+static_assert(offsetof(OwnHandNotifyBody, anCards) == 12, "own hand");
+static_assert(sizeof(MeldNotifyBody) == 64 && offsetof(MeldNotifyBody, nClaimer) == 12 &&
+                  offsetof(MeldNotifyBody, anCards) == 20 && offsetof(MeldNotifyBody, nMeldType) == 36,
+              "meld");

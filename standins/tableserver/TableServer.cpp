@@ -1,0 +1,157 @@
+#include "standins/tableserver/TableServer.h"
+
+#include "support/Log.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <vector>
+
+struct CTableServer::Connection {
+    int nSocket;
+    CPeerChannel channel;
+    CTableSession session;
+    int bClosing = 0;  // close once the outgoing bytes are out
+
+    Connection(int nSocketIn, const ServerSettings& settings, ITableDirectory* pTables)
+        : nSocket(nSocketIn), channel(settings.codec), session(channel, settings.table, pTables)
+    {
+    }
+    ~Connection() { close(nSocket); }
+};
+
+CTableServer::CTableServer(const ServerSettings& settings) : m_settings(settings), m_nListen(-1), m_nPort(0) {}
+
+CTableServer::~CTableServer()
+{
+    m_connections.clear();
+    if (m_nListen >= 0)
+        close(m_nListen);
+}
+
+int CTableServer::Listen(int nPort)
+{
+    const int nFirst = nPort == TABLESERVER_ANY_PORT ? 0 : nPort ? nPort : TABLESERVER_DEFAULT_PORT;
+    const int nTries = nPort ? 1 : TABLESERVER_PORT_TRIES;
+    for (int i = 0; i < nTries; ++i) {
+        const int nSocket = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (nSocket < 0)
+            break;
+        const int nOn = 1;
+        setsockopt(nSocket, SOL_SOCKET, SO_REUSEADDR, &nOn, sizeof nOn);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(nFirst + i));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t nLength = sizeof address;
+        if (bind(nSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(nSocket, 8) == 0 &&
+            getsockname(nSocket, reinterpret_cast<sockaddr*>(&address), &nLength) == 0) {
+            m_nListen = nSocket;
+            m_nPort = ntohs(address.sin_port);
+            ZkmLog("tableserver: listening on 127.0.0.1:%d", m_nPort);
+            return 1;
+        }
+        close(nSocket);
+    }
+    ZkmLog("tableserver: cannot listen on port %d (%d tries)", nFirst, nTries);
+    return 0;
+}
+
+void CTableServer::RunOnce(int nTimeoutMs)
+{
+    std::vector<pollfd> polls;
+    polls.push_back({m_nListen, POLLIN, 0});
+    for (const auto& pConnection : m_connections) {
+        const short nEvents = pConnection->channel.Outgoing().GetSize() ? POLLIN | POLLOUT : POLLIN;
+        polls.push_back({pConnection->nSocket, nEvents, 0});
+    }
+    if (poll(polls.data(), polls.size(), nTimeoutMs) < 0 && errno != EINTR)
+        ZkmLog("tableserver: poll failed (%d)", errno);
+    for (auto& table : m_tables)
+        table.second->OnTick();
+    size_t i = 1;
+    for (auto it = m_connections.begin(); it != m_connections.end(); ++i) {
+        Connection& connection = **it;
+        int bKeep = 1;
+        if (polls[i].revents & (POLLIN | POLLHUP | POLLERR))
+            bKeep = Read(connection);
+        if (bKeep)
+            bKeep = Write(connection);
+        it = bKeep ? std::next(it) : m_connections.erase(it);
+    }
+    if (polls[0].revents & POLLIN)
+        Accept();
+}
+
+CTableGame* CTableServer::OpenTable(const int* anHead, const TableSettings& settings)
+{
+    std::unique_ptr<CTableGame>& pTable = m_tables[{anHead[0], anHead[1], anHead[2], anHead[3]}];
+    if (!pTable)
+        pTable = std::make_unique<CTableGame>(settings, m_settings.pRecord, m_settings.pClock);
+    return pTable.get();
+}
+
+void CTableServer::Accept()
+{
+    const int nSocket = accept4(m_nListen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (nSocket < 0)
+        return;
+    // Notifications are small and each one matters at once.
+    const int nOn = 1;
+    setsockopt(nSocket, IPPROTO_TCP, TCP_NODELAY, &nOn, sizeof nOn);
+    m_connections.push_back(std::make_unique<Connection>(nSocket, m_settings, static_cast<ITableDirectory*>(this)));
+    ZkmLog("tableserver: client connected");
+    Write(*m_connections.back());
+}
+
+int CTableServer::Read(Connection& connection)
+{
+    uint8_t buffer[4096];
+    for (;;) {
+        const ssize_t n = recv(connection.nSocket, buffer, sizeof buffer, 0);
+        if (n == 0) {
+            ZkmLog("tableserver: client closed the connection");
+            return 0;
+        }
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                break;
+            ZkmLog("tableserver: receive failed (%d)", errno);
+            return 0;
+        }
+        if (connection.bClosing)
+            continue;  // a client that left says nothing more that counts
+        if (!connection.channel.Feed(buffer, static_cast<uint32_t>(n)))
+            return 0;
+        while (std::unique_ptr<ReceivedMessage> message = connection.channel.TakeMessage())
+            if (!connection.session.Handle(*message))
+                connection.bClosing = 1;
+    }
+    return 1;
+}
+
+int CTableServer::Write(Connection& connection)
+{
+    CByteBuffer& outgoing = connection.channel.Outgoing();
+    while (outgoing.GetSize() > 0) {
+        const ssize_t n = send(connection.nSocket, outgoing.GetData(), outgoing.GetSize(), MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                return 1;
+            ZkmLog("tableserver: send failed (%d)", errno);
+            return 0;
+        }
+        outgoing.Remove(static_cast<uint32_t>(n));
+    }
+    return !connection.bClosing;
+}

@@ -1,0 +1,115 @@
+// tableserver [port] [--record FILE] [--seed N] [--step-ms N]
+//
+// The stand-in game server: listens on 127.0.0.1 (the given port, or 21407
+// and the ports after it while busy), reads the game connection key from the
+// key file beside the program and appends the record of every round to FILE
+// (default: tableserver-rounds.txt beside the program). Runs until SIGINT or
+// SIGTERM.
+#include "net/CodecStage.h"
+#include "rules/RandomSource.h"
+#include "standins/tableserver/TableServer.h"
+#include "support/FileUtil.h"
+#include "support/KeyFile.h"
+#include "support/Log.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+volatile std::sig_atomic_t g_bStop = 0;
+
+void OnSignal(int) { g_bStop = 1; }
+
+struct Options {
+    int nPort = 0;
+    std::string record;
+    uint64_t nSeed = 0;
+    bool bSeed = false;
+    uint32_t nStepMs = 600;
+};
+
+bool ReadNumber(const char* pszText, unsigned long long nMax, unsigned long long* pOut)
+{
+    char* pEnd = nullptr;
+    errno = 0;
+    const unsigned long long n = std::strtoull(pszText, &pEnd, 10);
+    if (errno != 0 || pEnd == pszText || *pEnd != '\0' || n > nMax)
+        return false;
+    *pOut = n;
+    return true;
+}
+
+bool ParseOptions(int argc, char** argv, Options* pOptions)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        unsigned long long n = 0;
+        const bool bHasValue = i + 1 < argc;
+        if (arg == "--record" && bHasValue) {
+            pOptions->record = argv[++i];
+        } else if (arg == "--seed" && bHasValue && ReadNumber(argv[++i], ~0ull, &n)) {
+            pOptions->nSeed = n;
+            pOptions->bSeed = true;
+        } else if (arg == "--step-ms" && bHasValue && ReadNumber(argv[++i], 60000, &n)) {
+            pOptions->nStepMs = static_cast<uint32_t>(n);
+        } else if (arg[0] != '-' && ReadNumber(argv[i], 65535, &n) && n > 0) {
+            pOptions->nPort = static_cast<int>(n);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!ParseOptions(argc, argv, &options)) {
+        std::fprintf(stderr, "usage: tableserver [port] [--record FILE] [--seed N] [--step-ms N]\n");
+        return 2;
+    }
+    ZkmLogInit("TableServer", 0);
+    static DeploymentKeys keys;
+    if (!LoadDeploymentKeys(&keys)) {
+        std::fprintf(stderr, "tableserver: cannot read vmbq.key beside the program\n");
+        return 1;
+    }
+    if (options.record.empty()) {
+        char szDir[4096];
+        options.record = std::string(GetExeDir(szDir) ? szDir : "") + "tableserver-rounds.txt";
+    }
+    CRoundRecord record;
+    record.Open(options.record.c_str());
+    CSteadyRulesClock clock;
+    ServerSettings settings;
+    settings.codec.pKey = keys.abGameKey;
+    settings.codec.nCipherMode = CODEC_MODE_AES;
+    uint64_t nSeed = options.nSeed;
+    if (!options.bSeed && !ReadSystemRandom(&nSeed, sizeof nSeed))
+        nSeed = clock.GetTickCount();
+    settings.table.nSeed = nSeed;
+    settings.table.nStepDelayMs = options.nStepMs;
+    settings.pRecord = &record;
+    settings.pClock = &clock;
+    CTableServer server(settings);
+    if (!server.Listen(options.nPort)) {
+        std::fprintf(stderr, "tableserver: cannot listen\n");
+        return 1;
+    }
+    std::printf("tableserver listening on 127.0.0.1:%d, round record %s\n", server.GetPort(),
+                options.record.c_str());
+    std::fflush(stdout);
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    while (!g_bStop)
+        server.RunOnce(100);
+    ZkmLogTerm();
+    return 0;
+}
