@@ -44,6 +44,11 @@ int CSkinTheme::Load(const char* pszSkinIni)
     }
     m_strSkinIni = pszSkinIni;
     m_strFolder = folder;
+    for (int surface : {SKIN_SURFACE_FRAME, SKIN_SURFACE_DIALOG}) {
+        const SurfaceKeys& keys = kSurfaces[surface];
+        const CString colour = ReadProfileText(m_strSkinIni, kWindowSection, keys.pszColour, "", 64);
+        m_crSurfaces[surface] = ParseRGB(colour, keys.crDefault);
+    }
     return 1;
 }
 
@@ -87,7 +92,6 @@ HBITMAP CSkinTheme::LoadBitmapFile(const char* pszSection, const char* pszKey) c
 void CSkinTheme::PaintBackground(HDC dc, const RECT& rect, SkinSurface surface)
 {
     const SurfaceKeys& keys = kSurfaces[surface];
-    const CString colour = IsLoaded() ? ReadProfileText(m_strSkinIni, kWindowSection, keys.pszColour, "", 64)
-                                      : CString();
-    TileBitmap(dc, rect, GetBitmap(kWindowSection, keys.pszBitmap), ParseRGB(colour, keys.crDefault));
+    const COLORREF colour = IsLoaded() ? m_crSurfaces[surface] : keys.crDefault;
+    TileBitmap(dc, rect, GetBitmap(kWindowSection, keys.pszBitmap), colour);
 }

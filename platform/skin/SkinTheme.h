@@ -39,5 +39,6 @@ private:
 
     CString m_strSkinIni;
     CString m_strFolder;
+    COLORREF m_crSurfaces[2] = {};  // read at load time
     std::map<std::string, HBITMAP> m_bitmaps;  // "section/key", lower case
 };

@@ -237,6 +237,22 @@ TEST_F(SkinManagerTest, TheSkinMenuListsTheSkinsInNumberOrder)
     EXPECT_EQ(FilledSkinMenu(m_manager), expected);
 }
 
+TEST_F(SkinManagerTest, TheSkinMenuOffersTheFirst64Skins)
+{
+    for (int i = 0; i < SKIN_MENU_MAX_SKINS + 2; ++i)
+        AddSkin(("s" + std::to_string(i)).c_str());
+    m_manager.EnumSkins();
+    std::vector<UINT> ids;
+    for (const MenuItem& item : FilledSkinMenu(m_manager))
+        ids.push_back(item.nID);
+    std::vector<UINT> expected;
+    for (int i = 0; i < SKIN_MENU_MAX_SKINS; ++i)
+        expected.push_back(SKIN_MENU_FIRST + i);
+    expected.push_back(0);
+    expected.push_back(SKIN_MENU_MORE);
+    EXPECT_EQ(ids, expected);
+}
+
 TEST(DefaultSkinTest, TheBuildsDefaultSkinLoads)
 {
     CTempSkinFolder settings("skin-default-test");
