@@ -294,3 +294,23 @@ TEST_F(SkinManagerTest, ShowSkinMenuReturnsTheChosenCommand)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SkinLibraryAbsentTest, TheClientRunsUnskinnedWithoutTheLibrary)
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    wchar_t commandLine[] = L"noskin\\skin_absent_probe.exe";
+    ASSERT_TRUE(CreateProcessW(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &process));
+    ASSERT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+    DWORD dwExitCode = 99;
+    GetExitCodeProcess(process.hProcess, &dwExitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    EXPECT_EQ(dwExitCode, 0u);
+}
+
+}  // namespace
