@@ -6,7 +6,8 @@
 //   mainwnd <window> table <n> refused <why>
 //   sent <kind> <bytes> to <window>            a copy-data block went out
 //   report <kind> window <w> user <u> table <t> chair <c> server <major>.<minor>
-//          lookon <0|1> lost <0|1> game <id>   a HallReport (one line)
+//          lookon <0|1> lost <0|1> game <id> from <sender window>
+//                                              a HallReport (one line)
 //   refused copydata <kind> <bytes>
 //   notify <window> <word>
 //   userinfo <window> <user id>

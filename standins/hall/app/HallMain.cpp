@@ -5,8 +5,8 @@
 // the player's file and the portraits beside it, starts the client (default
 // vmbq.exe beside it) with the table's command line, serves the client's
 // messages and logs them (default hall-reports.txt beside it). It ends when
-// the client has ended. With --no-start it prints the command line and serves
-// whichever client names its window.
+// the client has ended. With --no-start it prints the command line, serves
+// whichever client names its window and ends once that window is gone.
 #include "platform/mfc/win/TextConv.h"
 #include "standins/hall/ClientCommandLine.h"
 #include "standins/hall/HallFiles.h"
@@ -83,7 +83,7 @@ int wmain(int argc, wchar_t** argv)
     CHallReportLog log;
     log.Open(settings.strReports);
     CHallWindow hall(settings, keys.abHallKey, &log);
-    if (!hall.Create(settings.bStart))
+    if (!hall.Create(TRUE))
         return Fail("cannot create the hall window");
     const CString arguments = BuildClientArguments(settings, hall.GetSafeHwnd());
     PROCESS_INFORMATION client = {};

@@ -8,13 +8,13 @@
 #include "standins/hall/HallTable.h"
 #include "standins/hall/HallWindow.h"
 #include "standins/tableserver/GameProtocol.h"
+#include "support/FileUtil.h"
 #include "support/KeyFile.h"
-#include "support/StringUtil.h"
+#include "tests/standins/hall/ClientLine.h"
 #include "tests/standins/hall/HallTestFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -33,31 +33,6 @@ DeploymentKeys TestKeys()
         keys.abHallKey[i] = static_cast<uint8_t>(i * 13 + 5);
     }
     return keys;
-}
-
-// What the client learns from its command line.
-struct ClientIdentity {
-    HWND hHall;
-    int nUserId;
-    int nTableNo;
-    int nChair;
-    int bLookOn;
-};
-
-ClientIdentity ParseClientLine(const CString& line)
-{
-    std::vector<char> text(line.GetLength() + 1);
-    CopyStringN(text.data(), line, -1);
-    char* fields[30];
-    ClientIdentity identity = {};
-    if (SplitFields(text.data(), fields, 30, nullptr) < 9)
-        return identity;
-    identity.hHall = reinterpret_cast<HWND>(static_cast<intptr_t>(std::atoi(fields[3])));
-    identity.nUserId = std::atoi(fields[5]);
-    identity.nTableNo = std::atoi(fields[6]);
-    identity.nChair = std::atoi(fields[7]);
-    identity.bLookOn = std::atoi(fields[8]);
-    return identity;
 }
 
 class CFakeClient {
@@ -252,6 +227,42 @@ TEST_F(HallConversationTest, ClientGoneWhenItsWindowIsDestroyed)
     pClient.reset();
     EXPECT_TRUE(hall.IsClientGone());
 }
+
+// The whole conversation with a client of its own process, started by the
+// hall with the table's command line and the deployment key file's blocks.
+TEST_F(HallConversationTest, StartedClientIsServedAcrossProcesses)
+{
+    DeploymentKeys keys;
+    ASSERT_EQ(1, LoadDeploymentKeys(&keys));
+    CHallWindow hall(m_settings, keys.abHallKey, &m_log);
+    ASSERT_TRUE(hall.Create(FALSE));
+    char szDir[MAX_PATH];
+    ASSERT_EQ(1, GetExeDir(szDir));
+    PROCESS_INFORMATION client = {};
+    ASSERT_TRUE(StartClient((std::string(szDir) + "hall_fake_client.exe").c_str(),
+                            BuildClientArguments(m_settings, hall.GetSafeHwnd()), &client));
+    CloseHandle(client.hThread);
+    hall.SetClientProcess(client.hProcess, client.dwProcessId);
+    while (MsgWaitForMultipleObjects(1, &client.hProcess, FALSE, 20000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
+        PumpMessages();
+    DWORD dwExit = 1;
+    GetExitCodeProcess(client.hProcess, &dwExit);
+    EXPECT_EQ(0u, dwExit) << "the fake client's verdict";
+    EXPECT_TRUE(hall.IsClientGone());
+    CloseHandle(client.hProcess);
+
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(3u, lines.size());
+    const std::string c = lines[0].substr(8, lines[0].find(' ', 8) - 8);  // behind "mainwnd "
+    const std::vector<std::string> expected = {
+        "mainwnd " + c + " table 5",
+        "sent 1 1904 to " + c,
+        "report 2 window " + c + " user 10002 table 5 chair 2 server 0.0 lookon 0 lost 0 game " +
+            std::to_string(HALL_GAME_ID) + " from " + c,
+    };
+    EXPECT_EQ(expected, lines);
+}
+
 
 // The enter data as the client reads it: the hall's block is accepted, a
 // block changed on the way is refused.
