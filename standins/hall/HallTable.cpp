@@ -13,7 +13,7 @@ UserRecord MakeHallPlayer(const HallSettings& settings, int nChair)
     std::memset(&record, 0, sizeof record);
     record.nUserId = TableUserId(settings.nChair, settings.nUserId, nChair);
     if (nChair == settings.nChair)
-        CopyStringN(record.szName, settings.strName, -1);
+        CopyStringN(record.szName, settings.strName, int(sizeof record.szName) - 1);  // zeroed: stays terminated
     else
         std::snprintf(record.szName, sizeof record.szName, "机器人%d", nChair + 1);
     CopyStringN(record.szLevel, "新手", -1);

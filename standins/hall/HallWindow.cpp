@@ -65,10 +65,10 @@ LRESULT CALLBACK CHallWindow::WindowProc(HWND hWnd, UINT message, WPARAM wParam,
     auto* pThis = reinterpret_cast<CHallWindow*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
     if (!pThis || message == WM_NCCREATE)
         return DefWindowProcW(hWnd, message, wParam, lParam);
-    return pThis->OnMessage(message, wParam, lParam);
+    return pThis->OnMessage(hWnd, message, wParam, lParam);
 }
 
-LRESULT CHallWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CHallWindow::OnMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const HWND hFrom = reinterpret_cast<HWND>(wParam);
     switch (message) {
@@ -82,7 +82,8 @@ LRESULT CHallWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_COPYDATA:
-        OnCopyData(hFrom, *reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+        if (lParam)
+            OnCopyData(hFrom, *reinterpret_cast<const COPYDATASTRUCT*>(lParam));
         return 1;
     case WM_HALL_NOTIFY:
         m_pLog->Line("notify %u %d", WindowWord(hFrom), static_cast<int>(lParam));
@@ -98,7 +99,7 @@ LRESULT CHallWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         m_hWnd = nullptr;
         return 0;
     default:
-        return DefWindowProcW(m_hWnd, message, wParam, lParam);
+        return DefWindowProcW(hWnd, message, wParam, lParam);
     }
 }
 

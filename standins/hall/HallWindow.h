@@ -35,7 +35,7 @@ public:
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     void OnMainWnd(HWND hMain, int nTableNo);
     void OnCopyData(HWND hFrom, const COPYDATASTRUCT& copy);
     void OnUserInfo(HWND hFrom, int nUserId);
