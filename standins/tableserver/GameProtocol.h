@@ -56,6 +56,24 @@ enum : int32_t {
     GAME_DATA_PONG = 19840332,
 };
 
+// --- the table's users ------------------------------------------------------------
+
+// The four chairs of a table: the human in his chair, robots in the others,
+// with user ids ROBOT_USER_ID_BASE + chair, or a base further on (in steps of
+// four) when the human's id is one of those. The hall seats the same users.
+constexpr int TABLE_CHAIRS = 4;
+constexpr int ROBOT_USER_ID_BASE = 10000;
+
+inline int TableUserId(int nHumanChair, int nHumanUserId, int nChair)
+{
+    if (nChair == nHumanChair)
+        return nHumanUserId;
+    int nBase = ROBOT_USER_ID_BASE;
+    while (nHumanUserId >= nBase && nHumanUserId < nBase + TABLE_CHAIRS)
+        nBase += TABLE_CHAIRS;
+    return nBase + nChair;
+}
+
 // --- request bodies ----------------------------------------------------------------
 
 // 221080: 104 + 4 n bytes (the client sends n = 1).

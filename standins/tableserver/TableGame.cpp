@@ -37,11 +37,9 @@ CTableGame::CTableGame(const TableSettings& settings, CRoundRecord* pRecord, CRu
 {
     m_rules.SetClock(pClock);
     m_rules.SetLog(this);
-    int nBase = ROBOT_USER_ID_BASE;
-    while (settings.nHumanUserId >= nBase && settings.nHumanUserId < nBase + kChairCount)
-        nBase += kChairCount;
+    static_assert(TABLE_CHAIRS == kChairCount, "a table's chairs");
     for (int c = 0; c < kChairCount; ++c) {
-        m_anUserId[c] = c == settings.nHumanChair ? settings.nHumanUserId : nBase + c;
+        m_anUserId[c] = TableUserId(settings.nHumanChair, settings.nHumanUserId, c);
         auto* pUser = new TableUserRecord;
         pUser->nUserId = m_anUserId[c];
         m_rules.SeatUser(c, pUser, 0);

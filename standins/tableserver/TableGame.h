@@ -33,10 +33,6 @@ struct TableSettings {
     uint32_t nStepDelayMs = 0;          // pause after each robot step, so a person can follow
 };
 
-// User ids of the robot chairs: ROBOT_USER_ID_BASE + chair (another base when
-// the human's id is one of them).
-constexpr int ROBOT_USER_ID_BASE = 10000;
-
 class CTableGame : private CRulesLog {
 public:
     // The record and clock must outlive the table. Notifications are dropped

@@ -1,0 +1,37 @@
+#pragma once
+// What one run of the stand-in hall serves: the game server, the human
+// player's identity and seat, the room and the client program, from the
+// hall's own command line:
+//
+//   Hall [--server HOST] [--port N] [--user ID] [--name NAME] [--table N]
+//        [--chair N] [--room-flags N] [--client PATH] [--reports FILE]
+//        [--no-start]
+//
+// Texts are GBK. Every text must fit its field in the records and the
+// client's command line and hold no '|' or '"', so no value can shift or
+// add a field of the line the client is started with.
+
+#include "platform/mfc/core/CString.h"
+
+#include <cstdint>
+
+struct HallSettings {
+    CString strServer = "127.0.0.1";
+    int nPort = 21407;
+    int nUserId = 101;
+    CString strName = "玩家";
+    int nTableNo = 0;
+    int nChair = 0;
+    uint32_t dwRoomFlags = 0;
+    CString strClient;        // empty: vmbq.exe beside the hall
+    CString strReports;       // empty: hall-reports.txt beside the hall
+    int bStart = 1;           // 0 (--no-start): write the files, print the line, serve
+};
+
+// The game and room this hall offers, and the caption of the client window.
+enum { HALL_GAME_ID = 24, HALL_ROOM_ID = 1, HALL_ROOM_NO = 1 };
+extern const char HALL_CAPTION[];
+
+// Reads the options (argv[1] on) over the defaults in *pSettings. 0, with a
+// log line naming the option, for an unknown option, a missing or bad value.
+int ParseHallOptions(int argc, const char* const* argv, HallSettings* pSettings);

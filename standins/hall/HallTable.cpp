@@ -1,0 +1,62 @@
+#include "standins/hall/HallTable.h"
+
+#include "net/Aes.h"
+#include "standins/tableserver/GameProtocol.h"
+#include "support/StringUtil.h"
+
+#include <cstdio>
+#include <cstring>
+
+UserRecord MakeHallPlayer(const HallSettings& settings, int nChair)
+{
+    UserRecord record;
+    std::memset(&record, 0, sizeof record);
+    record.nUserId = TableUserId(settings.nChair, settings.nUserId, nChair);
+    if (nChair == settings.nChair)
+        CopyStringN(record.szName, settings.strName, int(sizeof record.szName) - 1);  // zeroed: stays terminated
+    else
+        std::snprintf(record.szName, sizeof record.szName, "机器人%d", nChair + 1);
+    CopyStringN(record.szLevel, "新手", -1);
+    record.nPortraitId = HallPortraitId(nChair);
+    record.nChair = nChair;
+    return record;
+}
+
+std::vector<uint8_t> MakeEnterGameData(const HallSettings& settings)
+{
+    RoomInfo room;
+    std::memset(&room, 0, sizeof room);
+    room.nRoomNo = HALL_ROOM_NO;
+    room.dwFlags = settings.dwRoomFlags;
+    CopyStringN(room.szGameName, HALL_CAPTION, -1);
+    CopyStringN(room.szRoomName, "本地房间", -1);
+    TableInfo table;
+    std::memset(&table, 0, sizeof table);
+    table.nPlayerCount = TABLE_CHAIRS;
+
+    std::vector<uint8_t> data(EnterGameDataSize(TABLE_CHAIRS, 0));
+    uint8_t* p = data.data();
+    std::memcpy(p, &room, sizeof room);
+    std::memcpy(p + sizeof room, &table, sizeof table);
+    p += sizeof room + sizeof table;
+    for (int c = 0; c < TABLE_CHAIRS; ++c, p += sizeof(UserRecord)) {
+        const UserRecord player = MakeHallPlayer(settings, c);
+        std::memcpy(p, &player, sizeof player);
+    }
+    return data;
+}
+
+int EncipherHallPayload(const uint8_t* pHallKeyBlock, const void* pData, size_t n, std::vector<uint8_t>* pOut)
+{
+    pOut->clear();
+    CAes aes;
+    if (!pData || n == 0 || !aes.SetKey(pHallKeyBlock, 128))
+        return 0;
+    // Zero bytes up to the next whole block; the client keeps the length of
+    // its records and ignores what follows them.
+    pOut->assign(static_cast<const uint8_t*>(pData), static_cast<const uint8_t*>(pData) + n);
+    pOut->resize((n + 15) & ~size_t(15));
+    for (size_t i = 0; i < pOut->size(); i += 16)
+        aes.EncryptBlock(pOut->data() + i, pOut->data() + i);
+    return 1;
+}

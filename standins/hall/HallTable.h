@@ -1,0 +1,25 @@
+#pragma once
+// The records the hall gives the client for its table: the room, the table
+// and the four players the stand-in server seats (the human in his chair,
+// robots in the others, with the server's user ids), and the copy-data
+// blocks that carry them, enciphered with the hall copy-data key.
+
+#include "framework/HallRecords.h"
+#include "standins/hall/HallSettings.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The portrait id of a chair's player (one picture per chair).
+inline int HallPortraitId(int nChair) { return nChair + 1; }
+
+// The player record of the chair.
+UserRecord MakeHallPlayer(const HallSettings& settings, int nChair);
+// Copy-data kind 1 in clear: the room, the table and the four players.
+std::vector<uint8_t> MakeEnterGameData(const HallSettings& settings);
+
+// Enciphers n bytes with the hall copy-data key block (its first 16 bytes
+// are the AES-128 key) into *pOut, zero-padded to a whole number of blocks,
+// as the client's DecipherHallPayload reads them. 1, or 0 for no bytes.
+int EncipherHallPayload(const uint8_t* pHallKeyBlock, const void* pData, size_t n, std::vector<uint8_t>* pOut);

@@ -1,0 +1,302 @@
+// The hall against a fake client: a window of the test that reads the hall's
+// command line, names its main window the way the client does, deciphers
+// the blocks it receives and checks them with the client's own reader, and
+// reports back.
+#include "framework/FrameworkMessages.h"
+#include "framework/win/HallLink.h"
+#include "standins/hall/ClientCommandLine.h"
+#include "standins/hall/HallTable.h"
+#include "standins/hall/HallWindow.h"
+#include "standins/tableserver/GameProtocol.h"
+#include "support/FileUtil.h"
+#include "support/KeyFile.h"
+#include "tests/standins/hall/ClientLine.h"
+#include "tests/standins/hall/HallTestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+DeploymentKeys TestKeys()
+{
+    DeploymentKeys keys;
+    for (int i = 0; i < KEY_BLOCK_SIZE; ++i) {
+        keys.abGameKey[i] = static_cast<uint8_t>(i * 7 + 1);
+        keys.abHallKey[i] = static_cast<uint8_t>(i * 13 + 5);
+    }
+    return keys;
+}
+
+class CFakeClient {
+public:
+    CFakeClient(const uint8_t* pHallKey, const ClientIdentity& identity) : m_pHallKey(pHallKey), m_identity(identity)
+    {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"HallTestFakeClient";
+        RegisterClassW(&wc);
+        m_hWnd = CreateWindowW(wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+        SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~CFakeClient() { DestroyWindow(m_hWnd); }
+
+    HWND m_hWnd;
+    std::vector<uint32_t> m_kinds;   // every block, in order
+    int m_bEnterAccepted = 0;
+    CHallRecords m_records;
+    UserRecord m_details = {};       // the last kind 7
+
+private:
+    static LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        auto* pThis = reinterpret_cast<CFakeClient*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
+        if (message != WM_COPYDATA || !pThis)
+            return DefWindowProcW(hWnd, message, wParam, lParam);
+        pThis->OnBlock(*reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+        return 1;
+    }
+    void OnBlock(const COPYDATASTRUCT& copy)
+    {
+        m_kinds.push_back(static_cast<uint32_t>(copy.dwData));
+        std::vector<uint8_t> data;
+        if (!DecipherHallPayload(m_pHallKey, copy.lpData, copy.cbData, &data))
+            return;
+        if (copy.dwData == HALL_COPY_ENTER_GAME)
+            m_bEnterAccepted = m_records.SetEnterGameData(data.data(), data.size(), m_identity.nUserId,
+                                                          m_identity.nChair, m_identity.bLookOn);
+        else if (copy.dwData == HALL_COPY_USER_DETAILS)
+            ReadUserRecord(data.data(), data.size(), &m_details);
+    }
+
+    const uint8_t* m_pHallKey;
+    ClientIdentity m_identity;
+};
+
+void PumpMessages()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&msg);
+}
+
+std::string WindowText(HWND hWnd)
+{
+    return std::to_string(static_cast<unsigned>(reinterpret_cast<uintptr_t>(hWnd)));
+}
+
+class HallConversationTest : public ::testing::Test {
+protected:
+    HallConversationTest()
+    {
+        m_settings.nUserId = ROBOT_USER_ID_BASE + 2;  // one of the robots' ids: theirs move on
+        m_settings.strName = "张三";
+        m_settings.nTableNo = 5;
+        m_settings.nChair = 2;
+        m_settings.dwRoomFlags = 0x4004;
+        DeleteFileW(GbkToWide(m_logPath.c_str()).c_str());
+        m_log.Open(m_logPath.c_str());
+    }
+
+    std::vector<std::string> LogLines() const
+    {
+        std::ifstream in(m_logPath, std::ios::binary);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line.substr(0, line.find('\r')));
+        return lines;
+    }
+
+    DeploymentKeys m_keys = TestKeys();
+    HallSettings m_settings;
+    std::string m_logPath = MakeTestFolder("hall_conversation_test") + "reports.txt";
+    CHallReportLog m_log;
+};
+
+TEST_F(HallConversationTest, ClientNamesItsWindowGetsItsTableAndReportsBack)
+{
+    CHallWindow hall(m_settings, m_keys.abHallKey, &m_log);
+    ASSERT_TRUE(hall.Create(FALSE));
+    const ClientIdentity identity = ParseClientLine(BuildClientArguments(m_settings, hall.GetSafeHwnd()));
+    ASSERT_EQ(hall.GetSafeHwnd(), identity.hHall);
+    CFakeClient client(m_keys.abHallKey, identity);
+
+    NotifyMainWnd(0, identity.hHall, client.m_hWnd, identity.nTableNo);
+    PumpMessages();
+    ASSERT_EQ(std::vector<uint32_t>{HALL_COPY_ENTER_GAME}, client.m_kinds);
+    ASSERT_EQ(1, client.m_bEnterAccepted);
+    const RoomInfo& room = client.m_records.GetRoom();
+    EXPECT_EQ(0x4004u, room.dwFlags);
+    EXPECT_STREQ(HALL_CAPTION, room.szGameName);
+    EXPECT_EQ(4, client.m_records.GetTable().nPlayerCount);
+    EXPECT_EQ(0, client.m_records.GetTable().nWatcherCount);
+    // The server's seating: the human in his chair, robots 10004 + chair.
+    const int expectedIds[4] = {10004, 10005, 10002, 10007};
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(expectedIds[c], client.m_records.GetPlayer(c).nUserId) << c;
+        EXPECT_EQ(expectedIds[c], TableUserId(2, 10002, c)) << c;
+        EXPECT_EQ(HallPortraitId(c), client.m_records.GetPlayer(c).nPortraitId) << c;
+    }
+    EXPECT_STREQ("张三", client.m_records.GetPlayer(2).szName);
+    EXPECT_STREQ("机器人4", client.m_records.GetPlayer(3).szName);
+
+    PostMessageW(identity.hHall, WM_HALL_USERINFO, reinterpret_cast<WPARAM>(client.m_hWnd), 10005);
+    PostMessageW(identity.hHall, WM_HALL_USERINFO, reinterpret_cast<WPARAM>(client.m_hWnd), 999);
+    PostMessageW(identity.hHall, WM_HALL_NOTIFY, reinterpret_cast<WPARAM>(client.m_hWnd), 17);
+    PumpMessages();
+    EXPECT_EQ((std::vector<uint32_t>{HALL_COPY_ENTER_GAME, HALL_COPY_USER_DETAILS}), client.m_kinds);
+    EXPECT_EQ(10005, client.m_details.nUserId);
+    EXPECT_EQ(1, client.m_details.nChair);
+
+    HallReport report = {};
+    report.dwMainWnd = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(client.m_hWnd));
+    report.nUserId = identity.nUserId;
+    report.nTableNo = identity.nTableNo;
+    report.nChair = identity.nChair;
+    report.nGameId = HALL_GAME_ID;
+    report.nServerMajor = 2;
+    report.nServerMinor = 3;
+    report.bDisconnectedInPlay = 1;
+    ASSERT_TRUE(SendHallReport(identity.hHall, client.m_hWnd, report));
+
+    const std::string c = WindowText(client.m_hWnd);
+    const std::vector<std::string> expected = {
+        "mainwnd " + c + " table 5",
+        "sent 1 1904 to " + c,  // 444 + 176 + 4 x 320 = 1900, up to whole blocks
+        "userinfo " + c + " 10005",
+        "sent 7 320 to " + c,   // already whole blocks
+        "userinfo " + c + " 999",
+        "notify " + c + " 17",
+        "report 5 window " + c + " user 10002 table 5 chair 2 server 2.3 lookon 0 lost 1 game " +
+            std::to_string(HALL_GAME_ID) + " from " + c,
+    };
+    EXPECT_EQ(expected, LogLines());
+}
+
+TEST_F(HallConversationTest, WindowsItDoesNotServeGetNothing)
+{
+    CHallWindow hall(m_settings, m_keys.abHallKey, &m_log);
+    ASSERT_TRUE(hall.Create(FALSE));
+    const ClientIdentity identity = ParseClientLine(BuildClientArguments(m_settings, hall.GetSafeHwnd()));
+    CFakeClient client(m_keys.abHallKey, identity);
+    const HWND hGone = CreateWindowW(L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    DestroyWindow(hGone);
+
+    NotifyMainWnd(0, identity.hHall, client.m_hWnd, identity.nTableNo + 1);
+    NotifyMainWnd(0, identity.hHall, hGone, identity.nTableNo);
+    PostMessageW(identity.hHall, WM_HALL_USERINFO, reinterpret_cast<WPARAM>(client.m_hWnd), 10004);
+    hall.SetClientProcess(nullptr, GetCurrentProcessId() + 4);
+    NotifyMainWnd(0, identity.hHall, client.m_hWnd, identity.nTableNo);
+    PumpMessages();
+    EXPECT_TRUE(client.m_kinds.empty());
+    EXPECT_FALSE(hall.IsClientGone());
+
+    COPYDATASTRUCT copy = {HALL_COPY_REPORT, 10, const_cast<char*>("0123456789")};
+    SendMessageW(identity.hHall, WM_COPYDATA, reinterpret_cast<WPARAM>(client.m_hWnd), reinterpret_cast<LPARAM>(&copy));
+    copy = {HALL_COPY_ENTER_GAME, 0, nullptr};
+    SendMessageW(identity.hHall, WM_COPYDATA, reinterpret_cast<WPARAM>(client.m_hWnd), reinterpret_cast<LPARAM>(&copy));
+
+    const std::string c = WindowText(client.m_hWnd);
+    const std::vector<std::string> expected = {
+        "mainwnd " + c + " table 6 refused another table",
+        "mainwnd " + WindowText(hGone) + " table 5 refused no window",
+        "mainwnd " + c + " table 5 refused another process",
+        "userinfo " + c + " 10004",
+        "refused copydata 2 10",
+        "refused copydata 1 0",
+    };
+    EXPECT_EQ(expected, LogLines());
+}
+
+TEST_F(HallConversationTest, ClientGoneWhenItsWindowIsDestroyed)
+{
+    CHallWindow hall(m_settings, m_keys.abHallKey, &m_log);
+    ASSERT_TRUE(hall.Create(FALSE));
+    auto pClient = std::make_unique<CFakeClient>(m_keys.abHallKey, ClientIdentity{});
+    NotifyMainWnd(0, hall.GetSafeHwnd(), pClient->m_hWnd, m_settings.nTableNo);
+    PumpMessages();
+    EXPECT_FALSE(hall.IsClientGone());
+    pClient.reset();
+    EXPECT_TRUE(hall.IsClientGone());
+}
+
+// The whole conversation with a client of its own process, started by the
+// hall with the table's command line and the deployment key file's blocks.
+TEST_F(HallConversationTest, StartedClientIsServedAcrossProcesses)
+{
+    DeploymentKeys keys;
+    ASSERT_EQ(1, LoadDeploymentKeys(&keys));
+    CHallWindow hall(m_settings, keys.abHallKey, &m_log);
+    ASSERT_TRUE(hall.Create(FALSE));
+    char szDir[MAX_PATH];
+    ASSERT_EQ(1, GetExeDir(szDir));
+    PROCESS_INFORMATION client = {};
+    ASSERT_TRUE(StartClient((std::string(szDir) + "hall_fake_client.exe").c_str(),
+                            BuildClientArguments(m_settings, hall.GetSafeHwnd()), &client));
+    CloseHandle(client.hThread);
+    hall.SetClientProcess(client.hProcess, client.dwProcessId);
+    while (MsgWaitForMultipleObjects(1, &client.hProcess, FALSE, 20000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
+        PumpMessages();
+    DWORD dwExit = 1;
+    GetExitCodeProcess(client.hProcess, &dwExit);
+    EXPECT_EQ(0u, dwExit) << "the fake client's verdict";
+    EXPECT_TRUE(hall.IsClientGone());
+    CloseHandle(client.hProcess);
+
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(3u, lines.size());
+    const std::string c = lines[0].substr(8, lines[0].find(' ', 8) - 8);  // behind "mainwnd "
+    const std::vector<std::string> expected = {
+        "mainwnd " + c + " table 5",
+        "sent 1 1904 to " + c,
+        "report 2 window " + c + " user 10002 table 5 chair 2 server 0.0 lookon 0 lost 0 game " +
+            std::to_string(HALL_GAME_ID) + " from " + c,
+    };
+    EXPECT_EQ(expected, lines);
+}
+
+
+// The enter data as the client reads it: the hall's block is accepted, a
+// block changed on the way is refused.
+TEST_F(HallConversationTest, TamperedEnterDataIsRefused)
+{
+    const std::vector<uint8_t> plain = MakeEnterGameData(m_settings);
+    std::vector<uint8_t> sealed;
+    ASSERT_EQ(1, EncipherHallPayload(m_keys.abHallKey, plain.data(), plain.size(), &sealed));
+    const auto accepts = [&](const std::vector<uint8_t>& block, const uint8_t* pKey) {
+        std::vector<uint8_t> data;
+        CHallRecords records;
+        return DecipherHallPayload(pKey, block.data(), block.size(), &data) &&
+               records.SetEnterGameData(data.data(), data.size(), m_settings.nUserId, m_settings.nChair, 0);
+    };
+    ASSERT_TRUE(accepts(sealed, m_keys.abHallKey));
+
+    const size_t nCounts = sizeof(RoomInfo) + offsetof(TableInfo, nPlayerCount);
+    const size_t nChair1 = sizeof(RoomInfo) + sizeof(TableInfo) + sizeof(UserRecord) + offsetof(UserRecord, nChair);
+    const struct {
+        const char* pszName;
+        std::function<void(std::vector<uint8_t>&)> change;
+        const uint8_t* pKey;
+    } cases[] = {
+        {"one byte short", [](std::vector<uint8_t>& b) { b.pop_back(); }, m_keys.abHallKey},
+        {"last record cut", [](std::vector<uint8_t>& b) { b.resize(b.size() - 32); }, m_keys.abHallKey},
+        {"counts changed", [=](std::vector<uint8_t>& b) { b[nCounts] ^= 0x40; }, m_keys.abHallKey},
+        {"chair changed", [=](std::vector<uint8_t>& b) { b[nChair1] ^= 0x01; }, m_keys.abHallKey},
+        {"game key", [](std::vector<uint8_t>&) {}, m_keys.abGameKey},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> block = sealed;
+        c.change(block);
+        EXPECT_FALSE(accepts(block, c.pKey)) << c.pszName;
+    }
+}
+
+}  // namespace

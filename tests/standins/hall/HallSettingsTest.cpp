@@ -1,0 +1,80 @@
+#include "standins/hall/ClientCommandLine.h"
+#include "standins/hall/HallSettings.h"
+#include "support/StringUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+int Parse(std::vector<const char*> args, HallSettings* pSettings)
+{
+    args.insert(args.begin(), "Hall.exe");
+    return ParseHallOptions(static_cast<int>(args.size()), args.data(), pSettings);
+}
+
+TEST(HallSettingsTest, OptionsSetEveryField)
+{
+    HallSettings settings;
+    ASSERT_EQ(1, Parse({"--server", "10.0.0.2", "--port", "21500", "--user", "77", "--name", "李四", "--table",
+                        "3", "--chair", "1", "--room-flags", "0x4008", "--client", "C:\\x\\c.exe", "--reports",
+                        "r.txt", "--no-start"},
+                       &settings));
+    EXPECT_STREQ("10.0.0.2", settings.strServer);
+    EXPECT_EQ(21500, settings.nPort);
+    EXPECT_EQ(77, settings.nUserId);
+    EXPECT_STREQ("李四", settings.strName);
+    EXPECT_EQ(3, settings.nTableNo);
+    EXPECT_EQ(1, settings.nChair);
+    EXPECT_EQ(0x4008u, settings.dwRoomFlags);
+    EXPECT_STREQ("C:\\x\\c.exe", settings.strClient);
+    EXPECT_STREQ("r.txt", settings.strReports);
+    EXPECT_EQ(0, settings.bStart);
+
+    HallSettings defaults;
+    ASSERT_EQ(1, Parse({}, &defaults));
+    EXPECT_STREQ("127.0.0.1", defaults.strServer);
+    EXPECT_EQ(21407, defaults.nPort);
+    EXPECT_EQ(1, defaults.bStart);
+}
+
+TEST(HallSettingsTest, ValuesThatDoNotFitOrBreakAFieldAreRefused)
+{
+    const std::string longName(32, 'n');
+    const std::vector<std::vector<const char*>> cases = {
+        {"--port", "0"},        {"--port", "65536"},    {"--chair", "4"},         {"--chair", "-1"},
+        {"--user", "0"},        {"--table", "x"},       {"--table", "1x"},        {"--name", "a|b"},
+        {"--server", "\"h"},    {"--name", longName.c_str()}, {"--name", ""},    {"--server"},
+        {"--bogus", "1"},       {"--room-flags", "0x100000000"},
+    };
+    for (const auto& args : cases) {
+        HallSettings settings;
+        EXPECT_EQ(0, Parse(args, &settings)) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+    }
+}
+
+TEST(HallSettingsTest, ClientCommandLineHasTheTwelveFieldsTheClientReads)
+{
+    HallSettings settings;
+    settings.strServer = "192.168.1.9";
+    settings.nPort = 21500;
+    settings.nUserId = 4321;
+    settings.nTableNo = 7;
+    settings.nChair = 3;
+    const HWND hHall = reinterpret_cast<HWND>(0x2004e);
+    CString line = BuildClientArguments(settings, hHall);
+
+    std::vector<char> text(line.GetLength() + 1);
+    CopyStringN(text.data(), line, -1);
+    char* fields[30];
+    ASSERT_EQ(12, SplitFields(text.data(), fields, 30, nullptr)) << static_cast<const char*>(line);
+    const std::vector<std::string> expected = {std::to_string(HALL_GAME_ID), "192.168.1.9",
+                                               std::to_string(HALL_ROOM_ID), std::to_string(0x2004e),
+                                               "0", "4321", "7", "3", "0", "0", HALL_CAPTION, "21500"};
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(expected[i], fields[i]) << "field " << i;
+}
+
+}  // namespace
