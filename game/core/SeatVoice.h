@@ -17,7 +17,6 @@ public:
     // The sound folder ends with a backslash; gender 1 is female.
     void SetVoice(const char* pszSoundFolder, int nGender, int bDialect);
     void ToggleDialect() { m_bDialect = !m_bDialect; }
-    int IsDialect() const { return m_bDialect; }
 
     // A MeldVoiceKind: chi, peng and the big, earth and heaven hu in either
     // variant at even odds.

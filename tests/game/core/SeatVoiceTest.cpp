@@ -115,7 +115,8 @@ TEST_F(SeatVoiceTest, OnlyGenderOneIsFemaleAndTheToggleSwitchesLanguage)
     m_voice.PlayMeldVoice(MELD_VOICE_DRAWN);
     EXPECT_EQ(Played(), "C:\\vmbq\\sound\\男方言\\流局.wav");
     m_voice.ToggleDialect();
-    EXPECT_FALSE(m_voice.IsDialect());
+    m_voice.PlayMeldVoice(MELD_VOICE_DRAWN);
+    EXPECT_EQ(Played(), "C:\\vmbq\\sound\\男普通\\流局.wav");
 }
 
 TEST_F(SeatVoiceTest, NothingIsPlayedMutedForUnknownVoicesOrTooLongPaths)
