@@ -10,6 +10,7 @@
 #include <mmsystem.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -61,7 +62,14 @@ public:
 
     int PlayWaveFile(const char* pszPath) override
     {
-        return sndPlaySoundW(GbkToWide(pszPath).c_str(), SND_FILENAME | SND_NOSTOP | SND_ASYNC) ? 1 : 0;
+        // By its short form where it has one: some wave playback (Wine's)
+        // loses the characters of a path outside the system's code page.
+        std::wstring strPath = GbkToWide(pszPath);
+        wchar_t szShort[ENGINE_MAX_PATH];
+        const DWORD nLen = GetShortPathNameW(strPath.c_str(), szShort, ENGINE_MAX_PATH);
+        if (nLen > 0 && nLen < ENGINE_MAX_PATH)
+            strPath = szShort;
+        return sndPlaySoundW(strPath.c_str(), SND_FILENAME | SND_NOSTOP | SND_ASYNC) ? 1 : 0;
     }
 
     int PlayWaveResource(int nId) override
