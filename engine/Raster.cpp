@@ -46,12 +46,14 @@ struct SourceBlock
         : pOrigin(pPixels + (static_cast<i64>(nSrcY) * nRowWidth + nSrcX) * nBytesPerPixel),
           nRowBytes(static_cast<i64>(nRowWidth) * nBytesPerPixel), nBpp(nBytesPerPixel),
           nWidth(nW), nHeight(nH), nCutWidth(nCutW), nCutHeight(nCutH),
-          nStepX(static_cast<i64>(nCutW) * 1024 / nW), nStepY(static_cast<i64>(nCutH) * 1024 / nH)
+          nStepX(Step(nCutW, nW)), nStepY(Step(nCutH, nH))
     {
     }
 
-    i64 MapX(i64 x) const { return std::min((x * nStepX) >> 10, static_cast<i64>(nCutWidth - 1)); }
-    i64 MapY(i64 y) const { return std::min((y * nStepY) >> 10, static_cast<i64>(nCutHeight - 1)); }
+    i64 MapX(i64 x) const { return Sample(x, nStepX, nCutWidth); }
+    i64 MapY(i64 y) const { return Sample(y, nStepY, nCutHeight); }
+    static i64 Step(int nCut, int nSize) { return static_cast<i64>(nCut) * 1024 / nSize; }
+    static i64 Sample(i64 i, i64 nStep, int nCut) { return std::min((i * nStep) >> 10, static_cast<i64>(nCut - 1)); }
     const uint8_t* Row(i64 y) const { return pOrigin + MapY(y) * nRowBytes; }
     const uint8_t* At(i64 x, i64 y) const { return Row(y) + MapX(x) * nBpp; }
 };
@@ -519,6 +521,13 @@ RasterPicture RasterPicture::Of(const EngineImage& image)
     return picture;
 }
 
+int ScaleSample(long long nIndex, int nSourceSize, int nDrawnSize)
+{
+    if (nSourceSize <= 0 || nDrawnSize <= 0)
+        return 0;
+    return static_cast<int>(SourceBlock::Sample(nIndex, SourceBlock::Step(nSourceSize, nDrawnSize), nSourceSize));
+}
+
 int HalfDiagonal(int nWidth, int nHeight)
 {
     if (nWidth <= 0 || nHeight <= 0)
@@ -592,6 +601,29 @@ uint8_t* ScaleImage8(const uint8_t* pSource, int nRowWidth, int nSrcX, int nSrcY
 {
     int nBpp = (nPictureFlags & IMAGE_ALPHA) ? 2 : 1;
     return ScaleBlock(pSource, nBpp, nRowWidth, nSrcX, nSrcY, nWidth, nHeight, nNewWidth, nNewHeight);
+}
+
+void DrawPointList(RasterCanvas& canvas, int nOffsetX, int nOffsetY, const RECT& rcWorld,
+                   const RasterPoint* pPoints, int nCount, double dAlpha)
+{
+    if (!IsCanvasValid(canvas) || !pPoints)
+        return;
+    uint32_t nFade = AlphaByte(std::isnan(dAlpha) ? 0 : std::max(0.0, std::min(1.0, dAlpha)));
+    for (int i = 0; i < nCount; ++i)
+    {
+        const RasterPoint& p = pPoints[i];
+        i64 x = static_cast<i64>(p.x) - nOffsetX, y = static_cast<i64>(p.y) - nOffsetY;
+        if (p.x < rcWorld.left || p.x >= rcWorld.right || p.y < rcWorld.top || p.y >= rcWorld.bottom ||
+            x < 0 || y < 0 || x >= canvas.m_nWidth || y >= canvas.m_nHeight)
+            continue;
+        uint8_t* d = CanvasAt(canvas, x, y);
+        Px s = { p.b, p.g, p.r, p.a, false };
+        if (nFade == 255 && p.a == 255)
+            CopyColour(d, s);
+        else
+            MixInto(d, s, d, nFade == 255 ? p.a : (p.a * nFade) >> 8);
+        d[3] = 255;
+    }
 }
 
 int GbDrawImage(RasterCanvas& canvas, RasterSprite& sprite, const RasterPicture& picture,

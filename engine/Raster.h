@@ -4,8 +4,9 @@
 // faded, mixed with a matte colour, or inverting the canvas).
 //
 //   [Types]    RasterCanvas, RasterSprite, RasterPicture, draw flags
-//   [Drawing]  GbDrawImage
-//   [Helpers]  HalfDiagonal, GetEntityRect, GetClipRect, ScaleImage32, ScaleImage8
+//   [Drawing]  GbDrawImage, DrawPointList
+//   [Helpers]  ScaleSample, HalfDiagonal, GetEntityRect, ClipInView, GetClipRect,
+//              ScaleImage32, ScaleImage8
 //
 // Rectangles are half-open everywhere here: (left, top, right, bottom) covers
 // the pixels left <= x < right and top <= y < bottom, so a sprite of width w
@@ -86,7 +87,24 @@ const uint32_t RASTER_NO_MATTE = 0xFF00FF;
 int GbDrawImage(RasterCanvas& canvas, RasterSprite& sprite, const RasterPicture& picture,
                 int nSrcX, int nSrcY, int nWidth, int nHeight, double dAlpha, uint32_t nMatte);
 
-// [Helpers] floor(sqrt(((h + 1) / 2)^2 + ((w + 1) / 2)^2) + 0.5), 0 unless both
+// One plotted point: world position and colour.
+struct RasterPoint
+{
+    int x, y;
+    uint8_t b, g, r, a;
+};
+
+// Plots the points lying in rcWorld (world coordinates, half-open) at canvas
+// pixel (x - nOffsetX, y - nOffsetY). At full global alpha an opaque point is
+// copied and the others blended by their alpha; below it every point is
+// blended by its alpha times the global alpha byte. Canvas alpha becomes 255.
+void DrawPointList(RasterCanvas& canvas, int nOffsetX, int nOffsetY, const RECT& rcWorld,
+                   const RasterPoint* pPoints, int nCount, double dAlpha);
+
+// [Helpers] Pixel of a source axis of nSourceSize pixels that drawn pixel
+// nIndex of nDrawnSize samples: nearest neighbour with a 10-bit step.
+int ScaleSample(long long nIndex, int nSourceSize, int nDrawnSize);
+// floor(sqrt(((h + 1) / 2)^2 + ((w + 1) / 2)^2) + 0.5), 0 unless both
 // sides are positive.
 int HalfDiagonal(int nWidth, int nHeight);
 // The canvas rectangle a sprite covers: the square of side 2R about its

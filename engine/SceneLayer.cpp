@@ -147,10 +147,11 @@ int CSceneLayer::IsVisible(EntityGeometry& g) const
     return BoxMeets(g, rcClip) ? 1 : 0;
 }
 
+// Areas already dirty stay: they are where sprites were last drawn, and
+// would otherwise keep their old pixels.
 void CSceneLayer::Recull()
 {
     m_drawList.clear();
-    m_dirty.clear();
     for (auto& item : m_registry)
     {
         LayerEntry& entry = item.second;

@@ -278,6 +278,29 @@ TEST(RasterTest, ClipRectangle)
             EXPECT_EQ(x >= 2 && x < 5 && y >= 3 ? white[0] : 0u, canvas.At(x, y)) << x << "," << y;
 }
 
+// Points inside the world rectangle and the canvas are plotted; full global
+// alpha copies opaque points, otherwise the weights multiply.
+TEST(RasterTest, PointList)
+{
+    CTestCanvas canvas(4, 4, Bgra(10, 20, 30, 0));
+    const RasterPoint points[] = {
+        { 101, 101, 200, 100, 50, 255 },
+        { 102, 101, 200, 100, 50, 128 },
+        { 103, 101, 1, 1, 1, 255 },    // right edge of the rectangle is outside
+        { 99, 101, 1, 1, 1, 255 },
+        { 150, 150, 1, 1, 1, 255 },    // in the rectangle, off the canvas
+    };
+    DrawPointList(canvas.Get(), 100, 100, { 100, 100, 200, 200 }, points, 2, 1);
+    DrawPointList(canvas.Get(), 100, 100, { 100, 100, 103, 104 }, points + 2, 3, 1);
+    const RasterPoint faded = { 101, 102, 200, 100, 50, 255 };
+    DrawPointList(canvas.Get(), 100, 100, { 100, 100, 103, 104 }, &faded, 1, 0.5);
+    EXPECT_EQ(Bgra(200, 100, 50, 255), canvas.At(1, 1));
+    EXPECT_EQ(Bgra(104, 59, 39, 255), canvas.At(2, 1));
+    EXPECT_EQ(Bgra(103, 59, 39, 255), canvas.At(1, 2));  // weight 255 * 127 >> 8 = 126
+    EXPECT_EQ(3, canvas.CountNot(Bgra(10, 20, 30, 0)));
+    EXPECT_TRUE(canvas.GuardsIntact());
+}
+
 // Pictures and draws that cannot be drawn are refused and leave the canvas.
 TEST(RasterTest, RefusesBadInput)
 {
