@@ -150,6 +150,7 @@ void CGameBase::SystemCleanup()
     OnCleanup();
     if (m_pHost)
         m_pHost->KillTimers();
+    DropQueuedInputCopies();
     m_world.ClearWorld();
     m_pDispatcher = nullptr;   // deleted with the world's controls
     ResourceManager::Instance().Release();
@@ -276,6 +277,21 @@ void CGameBase::PumpMessages()
     m_sound.PollMusic();
 }
 
+void CGameBase::DropQueuedInputCopies()
+{
+    if (!m_pDispatcher)
+        return;
+    std::vector<MessageRecord> kept;
+    for (MessageRecord r = m_world.PopMessage(); r.m_nMessage != 0; r = m_world.PopMessage()) {
+        if (m_pDispatcher->TakeQueuedCopy(r.m_pData))
+            FreeMessageData(r.m_pData);
+        else
+            kept.push_back(r);
+    }
+    for (MessageRecord& r : kept)
+        m_world.SendControlMessage(&r, 1);
+}
+
 int CGameBase::OnSystemCallback(MessageRecord* pRecord)
 {
     const int nMessage = pRecord->m_nMessage;
@@ -286,9 +302,13 @@ int CGameBase::OnSystemCallback(MessageRecord* pRecord)
         return PointerCallback(nMessage, pData);
     switch (nMessage) {
     case 66:
-    case 67:
     case 68:
         return 0;
+    case 67:   // button frames are not built yet; nothing to reset
+        return 0;
+    case 88:
+        ShowPopup(static_cast<const char*>(pData), POPUP_OK, 1000, POPUP_CENTRED, POPUP_CENTRED, 100, 80, 0, 0, 0);
+        return 1;
     case 91:
         return ShowTip(static_cast<const char*>(pData));
     case 92:

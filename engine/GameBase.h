@@ -15,6 +15,7 @@
 //   [Input]          pointer and key forwards to the dispatcher
 //   [Factory]        engine/GameBaseFactory.cpp
 
+#include "engine/AdvancedButton.h"
 #include "engine/FrameSurface.h"
 #include "engine/GameHost.h"
 #include "engine/GameWorld.h"
@@ -26,6 +27,29 @@
 #include <map>
 
 class CSceneRenderer;
+
+enum PopupFlag : int {
+    POPUP_OK = 1,
+    POPUP_OK_CANCEL = 8,
+};
+const int POPUP_CENTRED = -1000;   // x or y of a popup centred in the view
+
+// What BuildPopup makes a popup box from.
+struct PopupRequest
+{
+    int m_nFlags;              // PopupFlag bits; 0 = no button, the box fades away
+    char m_szText[1024];       // engine text markup, cut between characters
+    int m_nOkMessage;
+    int m_nCancelMessage;
+    UINT m_nTarget;            // control the button messages go to; 0 = the core
+    UINT m_nDuration;          // ms
+    int m_nWidth;
+    int m_nHeight;
+    UINT m_nPlaneId;
+};
+
+// The popup's alpha step per fade-out step for a duration in ms.
+double PopupFadeOutStep(UINT nDuration);
 
 class CGameBase : public CWorldObject
 {
@@ -59,6 +83,10 @@ public:
     virtual int ShowTip(const char*) { return 0; }
     virtual int HideTip() { return 0; }
     virtual int TakeDrawnFlag();
+    virtual int BuildPopup(PopupRequest& request);
+    // The debug commands; 1 when the whole text is one of them.
+    virtual int OnChatCommand(const char* pszText);
+    virtual void OnHiddenCommand() {}
 
     // [Input] Only a move is scaled to the logical screen; the buttons act
     // where the pointer last moved.
@@ -112,6 +140,30 @@ public:
     // Nonzero: the pump frees the data.
     int OnSystemCallback(MessageRecord* pRecord);
 
+    // [Factory] Widgets are registered with the world, which owns them.
+    CAdvancedButton* CreateAdvancedButton(int nMessage, int x, int y, int nWidth, int nHeight, int bVisible);
+    CPopupButton* CreatePopupButton(int nMessage, UINT nTarget, int x, int y, int nWidth, int nHeight, int bVisible);
+    CEntity* GetEntity(UINT nId) { return m_world.GetEntity(nId); }
+    CControlRecord* CreateEntityControl(UINT nEntityId, int nFlags) { return m_world.CreateEntityControl(nEntityId, nFlags); }
+    int LinkChildEntity(CEntity* pParent, CEntity* pChild, int nFlags) { return m_world.LinkChildEntity(pParent, pChild, nFlags); }
+    // Each re-tests the hover when the entity may have come under the
+    // pointer or left it; the moves return 1 when it is the hovered entity.
+    void ShowEntity(CEntity* pEntity, int bShow);
+    int MoveEntityTo(CEntity* pEntity, int x, int y);
+    int MoveEntityBy(CEntity* pEntity, int dx, int dy);
+    // Queued entities are cancelled and deleted at the next timed-action run.
+    void QueueEntityDelete(UINT nEntityId) { m_pendingDeletes.push_back(nEntityId); }
+    void FlushEntityDeletes();
+    // A global input handler; 0 for an event outside 0..29.
+    int SetMouseHandler(int nEvent, int nMessage, UINT nTarget);
+    void SetHoverDelay(int nMs);
+
+    // [Popup box] x or y POPUP_CENTRED centres it in the view.
+    void ShowPopup(const char* pszText, int nFlags, UINT nDuration, int x, int y, int nWidth, int nHeight,
+                   int nOkMessage, int nCancelMessage, UINT nTarget);
+    void ShowSystemInfo();
+    void ShowScreenInfo();
+
     // Writes a line to the engine log while logging is on ("/logon").
     void Log(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
 
@@ -146,10 +198,17 @@ private:
     class CBackBufferPresenter;
 
     int RenderIntoBackBuffer();
+    // The dispatcher's state copies still queued die with it; other records stay.
+    void DropQueuedInputCopies();
     int BuiltInReaction(int nEvent, void* pData);
     int PointerCallback(int nMessage, void* pData);
     void EdgeScroll(const InputState& state);
     int TranslateKey(int nKey) const;
+    // Re-runs the dispatcher's hover test after a change to the entity.
+    void RetestHover(CEntity* pEntity, int nChange);
+    CPopupButton* AddPopupButton(const PopupRequest& request, CEntity* pPlane, int nMessage, int x, int y, int nLine,
+                                 const char* pszCaption);
+    template <class T> T* Install(T* pWidget);
 
     CSceneRenderer* m_pScene;   // owned by the world
     CGameWorld m_world;

@@ -8,6 +8,7 @@
 
 class CControlRecord;
 class CEntity;
+struct ImageFrameRef;
 class CGameWorld;
 struct ApplyParams;
 typedef int (*ApplyStepFn)(CEntity*, ApplyParams*, CGameWorld*, UINT);
@@ -45,6 +46,20 @@ public:
     UINT GetEntityId() const;
     // The widget of the world's input dispatcher control.
     CMessageTarget* GetInputDispatcher() const;
+
+    // [Factory] Entities are created hidden and attached to the renderer's
+    // layer; null when refused (no world, no renderer, a zero-sized plane).
+    // A picture's width or height of 0 or less is the image's.
+    CEntity* CreatePictureEntity(int nLayer, int x, int y, const ImageFrameRef& frame, const char* pszName,
+                                 UINT nBackColor);
+    CEntity* CreatePlainEntity(int nLayer, const char* pszName);
+    // The plane draws its texts with the shared text drawer.
+    CEntity* CreatePlaneEntity(int nLayer, int x, int y, int nWidth, int nHeight, UINT nFillColor,
+                               const char* pszName);
+    CEntity* CreateBlankPlane(int nLayer, int x, int y, int nWidth, int nHeight, UINT nFillColor);
+    // Frame n (modulo the frame count) of a registered picture; all zero for
+    // an unknown name.
+    ImageFrameRef GetImageFrame(const char* pszName, int n);
 
     int SendToParent(int nMessage, void* pData);
     int SendEngineMessage(int nMessage, void* pData, UINT nTarget, int nMode);
