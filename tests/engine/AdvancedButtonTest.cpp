@@ -3,8 +3,11 @@
 
 #include "engine/AdvancedButton.h"
 
+#include "engine/ImageButton.h"
 #include "engine/InputDispatcher.h"
+#include "engine/PictureEntity.h"
 
+#include "TestImages.h"
 #include "WorldFixture.h"
 
 namespace {
@@ -130,6 +133,45 @@ TEST_F(ButtonTest, ALinkedPopupButtonDeletesItsBoxWhenClicked)
     pButton->OnMessage(&click);
     EXPECT_EQ(m_world.GetEntityCount(), nEntities - 2);
     EXPECT_EQ(m_world.PopMessage().m_nMessage, 901);
+}
+
+}  // namespace
+
+namespace {
+
+struct ImageButtonTest : WorldTest
+{
+    ImageButtonTest()
+    {
+        m_images.Add("button4", 20, 10, 4, 0x101010);
+        m_pButton = new CImageButton;
+        m_world.InstallWidget(m_pButton);
+        m_pButton->Create("button4", 910, nullptr, 0);
+    }
+    int Frame() { return CPictureEntity(m_pButton->GetEntity()).GetFrame(); }
+
+    CTestImages m_images;
+    CImageButton* m_pButton;
+};
+
+TEST_F(ImageButtonTest, MessagesSelectTheFramesAndClickQueuesTheMessage)
+{
+    ASSERT_NE(m_pButton->GetEntity(), nullptr);
+    EXPECT_EQ(m_pButton->GetEntity()->GetWidth(), 20);
+    ASSERT_NE(m_pButton->GetTextPlane(), nullptr);
+    EXPECT_EQ(m_pButton->GetTextPlane()->GetParent(), m_pButton->GetEntity());
+    const struct { int nMessage; int nFrame; } steps[] = {
+        { EMSG_POINTER_ENTER, 1 }, { EMSG_LBUTTON_DOWN, 2 }, { EMSG_LBUTTON_UP, 1 },
+        { EMSG_POINTER_LEAVE, 0 }, { EMSG_DISABLED, 3 }, { EMSG_ENABLED, 0 },
+    };
+    for (const auto& step : steps) {
+        MessageRecord record = { step.nMessage, nullptr, 0 };
+        EXPECT_EQ(m_pButton->OnMessage(&record), 1);
+        EXPECT_EQ(Frame(), step.nFrame) << step.nMessage;
+    }
+    MessageRecord click = { EMSG_CLICK, nullptr, 0 };
+    m_pButton->OnMessage(&click);
+    EXPECT_EQ(m_world.PopMessage().m_nMessage, 910);
 }
 
 }  // namespace
