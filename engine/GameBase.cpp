@@ -304,7 +304,9 @@ int CGameBase::OnSystemCallback(MessageRecord* pRecord)
     case 66:
     case 68:
         return 0;
-    case 67:   // button frames are not built yet; nothing to reset
+    case 67:
+        if (pData)
+            ResetButtonFrame(static_cast<BUTTONFRAME*>(pData));
         return 0;
     case 88:
         ShowPopup(static_cast<const char*>(pData), POPUP_OK, 1000, POPUP_CENTRED, POPUP_CENTRED, 100, 80, 0, 0, 0);

@@ -16,6 +16,7 @@
 //   [Factory]        engine/GameBaseFactory.cpp
 
 #include "engine/AdvancedButton.h"
+#include "engine/ButtonFrame.h"
 #include "engine/FrameSurface.h"
 #include "engine/GameHost.h"
 #include "engine/GameWorld.h"
@@ -141,6 +142,9 @@ public:
     int OnSystemCallback(MessageRecord* pRecord);
 
     // [Factory] Widgets are registered with the world, which owns them.
+    BUTTONFRAME* CreateButtonFrame(int nSlots, const ButtonFrameLayout* pLayout);
+    // Picture buttons of the frame get back colour 0, are enabled and hear a leave.
+    void ResetButtonFrame(BUTTONFRAME* pFrame);
     CAdvancedButton* CreateAdvancedButton(int nMessage, int x, int y, int nWidth, int nHeight, int bVisible);
     CPopupButton* CreatePopupButton(int nMessage, UINT nTarget, int x, int y, int nWidth, int nHeight, int bVisible);
     CEntity* GetEntity(UINT nId) { return m_world.GetEntity(nId); }

@@ -4,6 +4,7 @@
 #include "engine/GameBase.h"
 
 #include "engine/EngineSupport.h"
+#include "engine/PictureEntity.h"
 #include "engine/PlaneEntity.h"
 #include "engine/ResourceManager.h"
 #include "engine/SceneRenderer.h"
@@ -26,6 +27,26 @@ template <class T> T* CGameBase::Install(T* pWidget)
 {
     m_world.InstallWidget(pWidget);
     return pWidget;
+}
+
+BUTTONFRAME* CGameBase::CreateButtonFrame(int nSlots, const ButtonFrameLayout* pLayout)
+{
+    BUTTONFRAME* pFrame = Install(new BUTTONFRAME);
+    pFrame->Create(nSlots, pLayout, 0);
+    return pFrame;
+}
+
+void CGameBase::ResetButtonFrame(BUTTONFRAME* pFrame)
+{
+    for (int i = 0; pFrame && i < pFrame->GetSlotCount(); ++i) {
+        CControlRecord* pButton = pFrame->GetButton(i);
+        if (!pButton || !pButton->m_pEntity || pButton->m_pEntity->GetKind() != PAYLOAD_PICTURE)
+            continue;
+        CPictureEntity(pButton->m_pEntity).SetBackColor(0);
+        pButton->m_pEntity->Update();
+        pButton->Enable(1);
+        SendEngineMessageRec(pButton->GetHandler(INPUT_LEAVE), 0);
+    }
 }
 
 CAdvancedButton* CGameBase::CreateAdvancedButton(int nMessage, int x, int y, int nWidth, int nHeight, int bVisible)
