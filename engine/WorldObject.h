@@ -61,6 +61,15 @@ public:
     // an unknown name.
     ImageFrameRef GetImageFrame(const char* pszName, int n);
 
+    // [Resources] Forwards to the process's resource manager. The base
+    // folder becomes program folder + folder + "\\"; 0 when that is too long.
+    int SetResourceDir(const char* pszFolder);
+    // Only the entries of the group (its name hashed) when one is named.
+    int LoadResourcePack(const char* pszPath, int bPreload, const char* pszGroup);
+    int LoadPaletteFile(const char* pszPath, int bRelative);
+    // An empty name means the file's name without folder and extension.
+    void* LoadCursorFile(const char* pszFile, const char* pszName, int bRelative);
+
     int SendToParent(int nMessage, void* pData);
     int SendEngineMessage(int nMessage, void* pData, UINT nTarget, int nMode);
     int SendEngineMessageRec(MessageRecord* pRecord, int nMode);

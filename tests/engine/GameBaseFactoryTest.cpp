@@ -268,3 +268,20 @@ TEST_F(FactoryTest, PicturesAndFramesComeFromRegisteredImagesByName)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FactoryTest, TheResourceFolderIsUnderTheProgramFolder)
+{
+    ResourceManager& resources = ResourceManager::Instance();
+    EXPECT_EQ(m_game.SetResourceDir("res"), 1);
+    const uint32_t nId = resources.RegisterFile("Notes.txt", "notes_in_res", ".text", 0, 1);
+    ASSERT_NE(nId, 0u);
+    EXPECT_EQ(std::string(resources.GetEntryById(nId)->strPath), std::string(GetExeFolder()) + "res\\notes.txt");
+    resources.RemoveResource(nId);
+    EXPECT_EQ(m_game.SetResourceDir(std::string(300, 'x').c_str()), 0);   // too long: the folder stays
+    EXPECT_EQ(m_game.SetResourceDir(""), 1);
+    resources.SetBaseDir(GetExeFolder());
+}
+
+}  // namespace
