@@ -73,12 +73,8 @@ void CAdvancedButton::SetStateAlpha(double dAlpha)
 
 void CAdvancedButton::SetText(const char* pszText, int nInnerX, int nInnerY, int bRefresh, int nFixedSize)
 {
-    CString strCaption;
     const char* p = pszText ? pszText : "";
-    size_t nLength = 0;
-    while (p[nLength] && nLength + GbkCharLength(p + nLength) < sizeof(m_st.m_szCaption))
-        nLength += GbkCharLength(p + nLength);
-    strCaption = CString(p, static_cast<int>(nLength));
+    CString strCaption(p, static_cast<int>(GbkFitLength(p, sizeof(m_st.m_szCaption))));
     CEntity* pEntity = GetEntity();
     CPlaneEntity plane(pEntity);
     if (PlaneRecord* pRecord = plane.Record()) {

@@ -11,7 +11,6 @@ const int kPartLinks = 0x1806F;
 
 int BUTTONFRAME::Create(int nSlots, const ButtonFrameLayout* pLayout, int nFlags)
 {
-    m_dAlpha = 1.0;
     m_nFlags = nFlags;
     m_bHasLayout = pLayout != nullptr;
     if (pLayout)

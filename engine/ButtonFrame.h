@@ -69,7 +69,6 @@ private:
     std::vector<CEntity*> m_parts;
     int m_bBuilt = 0;
     int m_nFlags = 0;
-    double m_dAlpha = 1.0;
     int m_bHasLayout = 0;
     ButtonFrameLayout m_layout = {};
     int m_bShown = 0;

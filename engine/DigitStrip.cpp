@@ -42,7 +42,6 @@ void CDigitStrip::OnAttach()
     CEntity* pContainer = m_pWorld->CreateEntity(PAYLOAD_NONE, "时钟", -100, -100, 0, 0, 0.0, 1, 0, 1.0);
     if (pContainer && pContainer->AttachToRenderer(m_pWorld->GetRenderer(), RENDER_TOP_LAYER))
         BindEntity(pContainer);
-    m_nChain = AllocEventId();
 }
 
 CEntity* CDigitStrip::MakeCell(const char* pszName, int nWidth, int nHeight)
@@ -70,8 +69,6 @@ void CDigitStrip::Setup(const DigitStripSetup& setup)
     m_nCount = std::max(0, std::min(setup.m_nDigitCount, DIGIT_MAX_COUNT));
     m_nFlags = setup.m_nFlags;
     m_pfnFormat = setup.m_pfnFormat ? setup.m_pfnFormat : SplitDecimalDigits;
-    if (m_nChain == 0)
-        m_nChain = AllocEventId();
     m_nCellWidth = setup.m_nCellWidth != 0 ? setup.m_nCellWidth : imageSet.m_nWidth / 10;
     m_nCellHeight = setup.m_nCellWidth != 0 ? setup.m_nCellHeight : imageSet.m_nHeight;
     m_nSpacing = setup.m_nSpacing;
@@ -181,7 +178,6 @@ void CDigitStrip::SetUnit(int nCode)
         m_pUnit->MoveTo(-1000, -1000);
         m_pUnit->SetZ(pContainer->GetZ());
     }
-    m_nUnitCode = nCode;
     SetCellImage(m_pUnit, image);
     m_pUnit->SetSize(image.m_nWidth, image.m_nHeight);
     ShowCell(pContainer, m_pUnit);

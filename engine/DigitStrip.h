@@ -81,7 +81,6 @@ private:
 
     std::vector<Range> m_ranges;
     std::map<int, Symbol> m_symbols;
-    UINT m_nChain = 0;
     int m_nStep = 0;
     UINT m_nValue = 0;
     int m_bRangesOpen = 0;
@@ -96,7 +95,6 @@ private:
     CEntity* m_cells[DIGIT_MAX_COUNT] = {};
     CEntity* m_pSign = nullptr;
     CEntity* m_pUnit = nullptr;
-    int m_nUnitCode = 0;
     int m_digits[DIGIT_MAX_COUNT] = {};
     DigitFormatFn m_pfnFormat = SplitDecimalDigits;
 };

@@ -141,7 +141,6 @@ void CGameBase::OnDeviceResize(int nWidth, int nHeight)
 
 void CGameBase::SetFrameInterval(int nMs)
 {
-    m_nFrameInterval = nMs;
     m_world.SetFrameInterval(nMs);
 }
 

@@ -222,7 +222,6 @@ private:
     CFrameSurface m_overlay;
     CFrameSurface m_stretch;
     const CFrameSurface* m_pPresented = nullptr;
-    int m_nFrameInterval = 40;
     std::map<UINT, int> m_keyMap;
     std::list<UINT> m_pendingDeletes;
     CInputDispatcher* m_pDispatcher = nullptr;   // owned by the world

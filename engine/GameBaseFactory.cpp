@@ -149,10 +149,7 @@ void CGameBase::ShowPopup(const char* pszText, int nFlags, UINT nDuration, int x
     PopupRequest request = {};
     request.m_nFlags = nFlags;
     const char* pszSource = pszText ? pszText : "";
-    size_t nLength = 0;
-    while (pszSource[nLength] && nLength + GbkCharLength(pszSource + nLength) < sizeof(request.m_szText))
-        nLength += GbkCharLength(pszSource + nLength);
-    memcpy(request.m_szText, pszSource, nLength);
+    memcpy(request.m_szText, pszSource, GbkFitLength(pszSource, sizeof(request.m_szText)));
     request.m_nOkMessage = nOkMessage;
     request.m_nCancelMessage = nCancelMessage;
     request.m_nTarget = nTarget;

@@ -13,7 +13,7 @@ struct DigitStripTest : WorldTest
 {
     DigitStripTest()
     {
-        m_nDigitsId = m_images.Add("digits", 100, 12, 1, 0x111111);
+        m_nDigitsId = m_images.Add("digits", 100, 12, 1, 0xFF111111);
         m_nRedId = m_images.Add("red_digits", 100, 12, 1, 0x0000FF);
         m_pStrip = new CDigitStrip;
         m_world.InstallWidget(m_pStrip);
@@ -113,6 +113,23 @@ TEST_F(DigitStripTest, AHiddenStripShowsItsDigitsWhenShown)
     EXPECT_TRUE(Shown().empty());
     m_pStrip->Show();
     EXPECT_EQ(Shown().size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DigitStripTest, DrawIntoBlitsTheDigitsLeftToRight)
+{
+    Setup(3, DIGIT_BLANK_ZEROS);
+    CEntity* pPlane = m_pStrip->CreateBlankPlane(2, 0, 0, 40, 12, 0x000000);
+    ASSERT_NE(pPlane, nullptr);
+    m_pStrip->DrawInto(pPlane, 0, 0, 12, 0);
+    const uint32_t* pPixels = CPlaneEntity(pPlane).GetBits();
+    for (int x = 0; x < 40; ++x) {
+        const bool bDrawn = x < 10 || (x >= 12 && x < 22);   // two cells of 10, pitch 12
+        EXPECT_EQ(pPixels[6 * 40 + x], bDrawn ? 0xFF111111u : 0xFF000000u) << x;
+    }
 }
 
 }  // namespace
