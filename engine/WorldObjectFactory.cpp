@@ -4,6 +4,7 @@
 
 #include "engine/EngineImage.h"
 #include "engine/GameWorld.h"
+#include "engine/ParticleEntity.h"
 #include "engine/PictureEntity.h"
 #include "engine/PlaneEntity.h"
 #include "engine/ResourceManager.h"
@@ -41,6 +42,20 @@ CEntity* CWorldObject::CreatePlainEntity(int nLayer, const char* pszName)
     if (!m_pWorld)
         return nullptr;
     return Attach(m_pWorld, m_pWorld->CreateEntity(PAYLOAD_NONE, pszName, 0, 0, 0, 0, 0.0, 0, 0, 1.0), nLayer);
+}
+
+CEntity* CWorldObject::CreateParticleEntity(int nLayer, int x, int y, const ImageFrameRef& frame,
+                                            ParticleCreateFn pfnCreate, ParticleUpdateFn pfnUpdate, const char* pszName)
+{
+    if (!m_pWorld)
+        return nullptr;
+    CEntity* pEntity = m_pWorld->CreateEntity(PAYLOAD_PARTICLES, pszName, x, y, frame.m_nWidth, frame.m_nHeight, 0.0, 1,
+                                              0, 1.0);
+    CParticleEntity particles(pEntity);
+    particles.Create(frame.m_nImageId, frame.m_nSrcX, frame.m_nSrcY, frame.m_nWidth, frame.m_nHeight);
+    if (pfnCreate && pfnUpdate)
+        particles.SetCallbacks(pfnCreate, pfnUpdate);
+    return Attach(m_pWorld, pEntity, nLayer);
 }
 
 CEntity* CWorldObject::CreatePlaneEntity(int nLayer, int x, int y, int nWidth, int nHeight, UINT nFillColor,

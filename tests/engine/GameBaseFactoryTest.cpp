@@ -285,3 +285,46 @@ TEST_F(FactoryTest, TheResourceFolderIsUnderTheProgramFolder)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FactoryTest, ResourceArraysGrowAndKeepTheirElements)
+{
+    ResArray* pArray = m_game.NewResArray(0);
+    ASSERT_NE(pArray, nullptr);
+    EXPECT_EQ(pArray->m_nCapacity, 0);
+    const struct { int nGrowStep; int nCapacity; } steps[] = { { 0, 4 }, { 0, 8 }, { 3, 11 } };
+    int* pItems = nullptr;
+    int nCapacity = 0;
+    for (const auto& step : steps) {
+        const int nOld = nCapacity;
+        pItems = static_cast<int*>(GrowResArray(pItems, sizeof(int), &nCapacity, step.nGrowStep));
+        ASSERT_NE(pItems, nullptr);
+        EXPECT_EQ(nCapacity, step.nCapacity);
+        for (int i = 0; i < nOld; ++i)
+            EXPECT_EQ(pItems[i], i + 1);
+        for (int i = nOld; i < nCapacity; ++i) {
+            EXPECT_EQ(pItems[i], 0);
+            pItems[i] = i + 1;
+        }
+    }
+    int nBad = 4;
+    EXPECT_EQ(GrowResArray(pItems, 0, &nBad, 1), nullptr);
+    EXPECT_EQ(nBad, 4);
+    ResourceManager::Instance().FreeMemRes(pItems);
+    ResourceManager::Instance().FreeMemRes(pArray);
+}
+
+TEST_F(FactoryTest, ParticleEntitiesAreCreatedAttachedAndHidden)
+{
+    CTestImages images;
+    images.Add("spark", 4, 4, 1, 0xFFFFFFFF);
+    CEntity* pEntity = m_game.CreateParticleEntity(2, 10, 20, m_game.GetImageFrame("spark", 0), nullptr, nullptr, "s");
+    ASSERT_NE(pEntity, nullptr);
+    EXPECT_EQ(pEntity->GetKind(), PAYLOAD_PARTICLES);
+    EXPECT_TRUE(pEntity->IsAttached());
+    EXPECT_FALSE(pEntity->IsVisible());
+    EXPECT_EQ(pEntity->GetWidth(), 4);
+}
+
+}  // namespace
