@@ -27,6 +27,10 @@ void ShowEngineMessageBox(const char* pszText, const char* pszCaption);
 
 // A cursor loaded from a cursor file (.cur, .ani); null when it cannot be.
 void* LoadEngineCursor(const char* pszPath);
+// A cursor of the system's set by its id (0x7F00 the arrow); null when none.
+void* LoadEngineSystemCursor(int nId);
+// Makes the cursor the pointer's shape (null hides the pointer).
+void SetEngineCursor(void* hCursor);
 
 // Asks the current thread's message loop to end (WM_QUIT where there is one).
 void PostEngineQuit();

@@ -23,6 +23,14 @@ void MakeLowerGBK(char* pszText)
     }
 }
 
+size_t GbkFitLength(const char* psz, size_t nBufferSize)
+{
+    size_t nLength = 0;
+    while (psz[nLength] && nLength + GbkCharLength(psz + nLength) < nBufferSize)
+        nLength += GbkCharLength(psz + nLength);
+    return nLength;
+}
+
 int StrToInt(const char* pszText)
 {
     const char* p = pszText;

@@ -56,6 +56,9 @@ void MakeLowerGBK(char* pszText);
 // Length in bytes (1 or 2) of the character starting at psz; 1 for a lead
 // byte directly before the end.
 int GbkCharLength(const char* psz);
+// Bytes of the longest run of whole characters from psz that fits a buffer
+// of nBufferSize bytes with its NUL.
+size_t GbkFitLength(const char* psz, size_t nBufferSize);
 // Decimal value as atoi reads it, saturated to the int range.
 int StrToInt(const char* pszText);
 // The text between its first and last double quote; unchanged with fewer than two.

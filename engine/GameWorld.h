@@ -16,6 +16,7 @@
 #include <vector>
 
 class CMessageTarget;
+class CSoundPlayer;
 class ISpriteRenderer;
 
 class CGameWorld
@@ -29,6 +30,9 @@ public:
     CGameWorld& operator=(const CGameWorld&) = delete;
 
     ISpriteRenderer* GetRenderer() const { return m_pRenderer.get(); }
+    // The engine core's sound player (not owned); null without a core.
+    void SetSoundPlayer(CSoundPlayer* pPlayer) { m_pSoundPlayer = pPlayer; }
+    CSoundPlayer* GetSoundPlayer() const { return m_pSoundPlayer; }
 
     // Entities. CreateEntity returns null for an unknown kind; the entity is
     // not attached yet (its payload comes first).
@@ -147,6 +151,7 @@ private:
     static void SwitchHitTestForHandlers(CControlRecord* pRecord, CEntity* pEntity);
 
     std::unique_ptr<ISpriteRenderer> m_pRenderer;
+    CSoundPlayer* m_pSoundPlayer = nullptr;
     std::map<UINT, CEntity> m_entities;
     std::map<UINT, CControlRecord> m_controls;
     std::vector<MessageRecord> m_messages;

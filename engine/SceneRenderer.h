@@ -92,7 +92,7 @@ public:
     POINT WorldToView(int nLayer, int x, int y);
     int WorldRectToView(int nLayer, RECT* pRect) override;
     // Owner of the topmost hit sprite, layers 4 down to 1; 0 when none.
-    UINT HitTest(int x, int y);
+    UINT HitTest(int x, int y) override;
     CSceneLayer* GetLayer(int nLayer);
 
     // [Drawing]

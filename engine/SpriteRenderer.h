@@ -42,6 +42,9 @@ public:
     // 1 and the rectangle in view coordinates clipped to the view; 0 outside.
     virtual int WorldRectToView(int nLayer, RECT* pRect) = 0;
     virtual void Invalidate(int nLeft, int nTop, int nRight, int nBottom) = 0;
+    // Owner of the topmost hit-testable sprite under the view point (top
+    // layer first, above the modal floor); 0 when none.
+    virtual UINT HitTest(int x, int y) = 0;
     // Engine time passed to the last render.
     virtual UINT GetRenderTime() = 0;
 };

@@ -6,11 +6,32 @@
 
 #include "engine/MessageRecord.h"
 
+#include <cstdint>
+
 class CControlRecord;
 class CEntity;
+struct ImageFrameRef;
+struct Particle;
+typedef Particle* (*ParticleCreateFn)(void* pSettings);
+typedef int (*ParticleUpdateFn)(Particle* pParticle, void* pSettings);
 class CGameWorld;
 struct ApplyParams;
 typedef int (*ApplyStepFn)(CEntity*, ApplyParams*, CGameWorld*, UINT);
+
+// A growable array in the resource manager's tracked memory.
+struct ResArray
+{
+    void* m_pItems;
+    int m_nCount;
+    int m_nCapacity;
+    int m_nGrowStep;   // 0: the capacity doubles
+};
+
+// A new zero-filled items block of element size x (capacity + grow step), or
+// twice the capacity (at least 4) with grow step 0, holding the old
+// elements; the old block is freed and the new capacity stored. Null, with
+// nothing changed, when the block cannot be had.
+void* GrowResArray(void* pItems, int nElementSize, int* pnCapacity, int nGrowStep);
 
 class CMessageTarget
 {
@@ -45,6 +66,35 @@ public:
     UINT GetEntityId() const;
     // The widget of the world's input dispatcher control.
     CMessageTarget* GetInputDispatcher() const;
+
+    // [Factory] Entities are created hidden and attached to the renderer's
+    // layer; null when refused (no world, no renderer, a zero-sized plane).
+    // A picture's width or height of 0 or less is the image's.
+    CEntity* CreatePictureEntity(int nLayer, int x, int y, const ImageFrameRef& frame, const char* pszName,
+                                 UINT nBackColor);
+    CEntity* CreatePlainEntity(int nLayer, const char* pszName);
+    // The callbacks are installed only when both are given.
+    CEntity* CreateParticleEntity(int nLayer, int x, int y, const ImageFrameRef& frame, ParticleCreateFn pfnCreate,
+                                  ParticleUpdateFn pfnUpdate, const char* pszName);
+    // The plane draws its texts with the shared text drawer.
+    CEntity* CreatePlaneEntity(int nLayer, int x, int y, int nWidth, int nHeight, UINT nFillColor,
+                               const char* pszName);
+    CEntity* CreateBlankPlane(int nLayer, int x, int y, int nWidth, int nHeight, UINT nFillColor);
+    // Frame n (modulo the frame count) of a registered picture; all zero for
+    // an unknown name.
+    ImageFrameRef GetImageFrame(const char* pszName, int n);
+
+    // [Resources] Forwards to the process's resource manager. The base
+    // folder becomes program folder + folder + "\\"; 0 when that is too long.
+    int SetResourceDir(const char* pszFolder);
+    // Only the entries of the group (its name hashed) when one is named.
+    int LoadResourcePack(const char* pszPath, int bPreload, const char* pszGroup);
+    int LoadPaletteFile(const char* pszPath, int bRelative);
+    // An empty name means the file's name without folder and extension.
+    void* LoadCursorFile(const char* pszFile, const char* pszName, int bRelative);
+    // An empty ResArray header in tracked memory; null when none can be had.
+    ResArray* NewResArray(int nGrowStep);
+    void* NewEngineMemory(uint32_t nSize, void (*pfnDeleter)(void*), int nFlag);
 
     int SendToParent(int nMessage, void* pData);
     int SendEngineMessage(int nMessage, void* pData, UINT nTarget, int nMode);

@@ -56,6 +56,15 @@ void* LoadEngineCursor(const char*)
     return nullptr;  // cursors are a window-system resource; there is none here
 }
 
+void* LoadEngineSystemCursor(int)
+{
+    return nullptr;
+}
+
+void SetEngineCursor(void*)
+{
+}
+
 void PostEngineQuit()
 {
     // No message loop on this side.

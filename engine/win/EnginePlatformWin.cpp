@@ -49,6 +49,16 @@ void* LoadEngineCursor(const char* pszPath)
     return LoadCursorFromFileW(GbkToWide(pszPath).c_str());
 }
 
+void* LoadEngineSystemCursor(int nId)
+{
+    return LoadCursorW(nullptr, MAKEINTRESOURCEW(nId));
+}
+
+void SetEngineCursor(void* hCursor)
+{
+    SetCursor(static_cast<HCURSOR>(hCursor));
+}
+
 void PostEngineQuit()
 {
     PostQuitMessage(0);

@@ -110,6 +110,25 @@ public:
         m_invalidRects.push_back({ nLeft, nTop, nRight, nBottom });
     }
     UINT GetRenderTime() override { return m_nRenderTime; }
+    // Shown hit-testable sprites whose box holds the point, top layer and
+    // highest z first; the modal floor is not modelled.
+    UINT HitTest(int x, int y) override
+    {
+        for (int nLayer = RENDER_LAYER_COUNT - 1; nLayer >= 0; --nLayer) {
+            const Sprite* pBest = nullptr;
+            for (auto& entry : m_layers[nLayer]) {
+                const Sprite& s = entry.second;
+                const EntityGeometry& g = s.geometry;
+                const int hw = (g.m_nWidth + 1) / 2, hh = (g.m_nHeight + 1) / 2;
+                if (s.bShown && s.bHitTest && x >= g.m_nX - hw && x < g.m_nX + hw && y >= g.m_nY - hh
+                    && y < g.m_nY + hh && (!pBest || s.nZ > pBest->nZ))
+                    pBest = &s;
+            }
+            if (pBest)
+                return pBest->nOwner;
+        }
+        return 0;
+    }
 
     Sprite* Find(int nLayer, UINT nId)
     {
