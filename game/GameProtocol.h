@@ -32,7 +32,7 @@ enum : uint32_t {
 
     // notifications of the game
     GAME_NOTIFY_PLAYER_STARTED = 201160,  // body: RequestHead of the player who pressed start
-    GAME_NOTIFY_START = 211040,         // body: StartInfo (rules/RoundRecords.h)
+    GAME_NOTIFY_START = 211040,         // body: GameSnapshot, the first 2704 bytes of a StartInfo
     GAME_NOTIFY_RESULT = 211080,        // body: RoundResult
     GAME_NOTIFY_SEE_CARDS_ASKED = 221050,   // body: UserNotice of the asking user
     GAME_NOTIFY_SEE_CARDS_ANSWER = 221160,  // body: AnswerBody (decider, asker, allow)
