@@ -56,7 +56,7 @@ public:
     int StartRound();
 
     // The human's operations, checked by the engine; each returns the reply
-    // code (GameProtocol.h). The request's chair is the human's.
+    // code (game/GameProtocol.h). The request's chair is the human's.
     uint32_t OnDiscard(const OperationRequest& request);
     // nBit: OP_PENG, OP_CHI, OP_GANG, OP_ADDED_GANG or OP_HU.
     uint32_t OnClaim(int nBit, const OperationRequest& request);

@@ -2,7 +2,7 @@
 
 #include "framework/FrameworkProtocol.h"
 #include "net/Wire.h"
-#include "standins/tableserver/GameProtocol.h"
+#include "game/GameProtocol.h"
 #include "support/Log.h"
 
 #include <cstring>
@@ -31,7 +31,7 @@ uint32_t GameBodyMin(uint32_t nId)
     case GAME_REQ_DISCARD: return DISCARD_REQUEST_MIN + 4;
     case GAME_REQ_WINDOW_OVER: return sizeof(WindowOverRequestBody);
     case GAME_REQ_PASS: return sizeof(PassRequestBody);
-    case GAME_REQ_HU: return HU_REQUEST_SIZE;
+    case GAME_REQ_HU: return sizeof(HuRequestBody);
     case GAME_REQ_CARD: return sizeof(CardRequestBody);
     case GAME_REQ_GAME_DATA: return sizeof(GameDataRequestBody);
     default: return ClaimBit(nId) ? sizeof(ClaimRequestBody) : sizeof(RequestHead);

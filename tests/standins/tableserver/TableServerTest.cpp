@@ -5,7 +5,7 @@
 
 #include "framework/FrameworkProtocol.h"
 #include "rules/RoundRecords.h"
-#include "standins/tableserver/GameProtocol.h"
+#include "game/GameProtocol.h"
 #include "tests/net/NetTestUtil.h"
 #include "tests/support/LogCapture.h"
 
@@ -226,7 +226,7 @@ private:
             claim.anCards[2] = -1;
         std::vector<uint8_t> body = BodyOf(claim);
         if (nRequest == GAME_REQ_HU)
-            body.resize(HU_REQUEST_SIZE);
+            body.resize(sizeof(HuRequestBody));
         ASSERT_EQ(1, m_client.Request(nRequest, body, &nCode));
         EXPECT_EQ(nRequest == GAME_REQ_HU ? uint32_t(REPLY_SUCCESS) : uint32_t(REPLY_CLAIM_ACCEPTED), nCode);
     }
@@ -434,7 +434,7 @@ TEST_F(TableServerTest, BadRequestsAreRefusedAndTheSessionGoesOn)
     std::vector<uint8_t> oneCard = BodyOf(discard);
     oneCard.resize(DISCARD_REQUEST_MIN + 4, 5);
     std::vector<uint8_t> huBody = BodyOf(peng);
-    huBody.resize(HU_REQUEST_SIZE);
+    huBody.resize(sizeof(HuRequestBody));
     ChatRequest chat{};
     chat.head = OwnHead();
     std::memset(chat.szText, 'a', sizeof chat.szText);

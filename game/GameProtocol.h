@@ -2,8 +2,9 @@
 // the client and the game server: ids, body sizes and byte layouts (int32
 // little-endian fields; bytes not named are 0). Window-free, so both sides
 // can share it. Every request body starts with the framework's RequestHead;
-// the replies use the framework's codes (10 success, 210050 accepted with the
-// answer to follow as a notification, 1010 failed).
+// the replies use the framework's codes (10 success, 210050 a claim accepted
+// with the answer to follow as a notification, 1010 failed; 10100 is the
+// client's own code for a request it could not make).
 #pragma once
 
 #include "framework/FrameworkProtocol.h"
@@ -30,9 +31,12 @@ enum : uint32_t {
     GAME_REQ_ANSWER_EXIT = 400007,
 
     // notifications of the game
-    GAME_NOTIFY_START = 211040,         // body: StartInfo (rules/RoundRecords.h)
+    GAME_NOTIFY_PLAYER_STARTED = 201160,  // body: RequestHead of the player who pressed start
+    GAME_NOTIFY_START = 211040,         // body: GameSnapshot, the first 2704 bytes of a StartInfo
     GAME_NOTIFY_RESULT = 211080,        // body: RoundResult
-    GAME_NOTIFY_CARD_DISCARDED = 221170,
+    GAME_NOTIFY_SEE_CARDS_ASKED = 221050,   // body: UserNotice of the asking user
+    GAME_NOTIFY_SEE_CARDS_ANSWER = 221160,  // body: AnswerBody (decider, asker, allow)
+    GAME_NOTIFY_CARD_DISCARDED = 221170,    // a card leaves the chair's hand, open to claims
     GAME_NOTIFY_OWN_HAND = 221200,
     GAME_NOTIFY_CARD_TURNED = 229160,
     GAME_NOTIFY_PASS = 229165,
@@ -41,6 +45,8 @@ enum : uint32_t {
     GAME_NOTIFY_GANG = 229195,
     GAME_NOTIFY_GANG_ON_PENG = 229199,
     GAME_NOTIFY_GAME_DATA = 229500,
+    GAME_NOTIFY_EXIT_REQUEST = 400006,  // body: ExitRequestBody of the requester
+    GAME_NOTIFY_EXIT_REPLY = 400007,    // body: AnswerBody (answerer, requester, agree)
     GAME_NOTIFY_CARD_GIVEN = 400008,
 };
 
@@ -112,14 +118,41 @@ struct ClaimRequestBody {
     int32_t anReserved40[6];
 };
 
-// 229005 pass: 40 bytes; 229080 hu: 48 bytes (+24 is 0).
+// 229005 pass: 40 bytes.
 struct PassRequestBody {
     RequestHead head;
     int32_t nOwner;
     int32_t nCard;
     int32_t anReserved24[4];
 };
-constexpr uint32_t HU_REQUEST_SIZE = 48;
+
+// 229080 hu: 48 bytes.
+struct HuRequestBody {
+    RequestHead head;
+    int32_t nOwner;
+    int32_t nCard;
+    int32_t anReserved24[6];    // +24 is 0
+};
+
+// 221050 ask to see the cards of the others: the head and 16 zero bytes.
+using SeeCardsRequestBody = TableRequest;
+
+// 221052 answer to a see-cards request, 400007 answer to an exit request:
+// 40 bytes. The notifications 221160 and 400007 carry the same layout, the
+// head's user being the one who answered.
+struct AnswerBody {
+    RequestHead head;
+    int32_t nUserId;            // the user who asked
+    int32_t nAnswer;            // 1 allow / agree, 0 refuse
+    int32_t anReserved24[4];
+};
+
+// 400006 ask to leave a running game: 80 bytes; the notification 400006
+// carries the same layout, the head's user being the requester.
+struct ExitRequestBody {
+    RequestHead head;
+    char szReason[64];          // NUL-terminated
+};
 
 // 400008 ask for a card: 24 bytes.
 struct CardRequestBody {
@@ -182,6 +215,25 @@ struct MeldNotifyBody {
     int32_t anReserved40[6];
 };
 
+// 400008 card given to a chair that asked for it: 24 bytes.
+struct CardGivenNotifyBody {
+    int32_t anReserved0[3];
+    int32_t nChair;
+    int32_t nCard;
+    int32_t nFlag;              // 0: the card is settled, else it joins the hand
+};
+
+// 211000 a player left the table (the framework's notification; the game
+// reads its body): 28 bytes read.
+struct PlayerLeftNotice {
+    int32_t nReserved0;
+    int32_t nChair;
+    int32_t bForced;            // he left a running game
+    int32_t anReserved12[2];
+    int32_t nScoreChange;
+    int32_t nSilverChange;
+};
+
 // 229500 game data: the chair at +12, the kind at +24, then from +38 the
 // data as ints (unaligned).
 constexpr uint32_t GAME_DATA_NOTIFY_CHAIR = 12;
@@ -193,7 +245,12 @@ static_assert(sizeof(DiscardRequestBody) == DISCARD_REQUEST_MIN && offsetof(Disc
               "discard request");
 static_assert(sizeof(WindowOverRequestBody) == 96, "window-over request");
 static_assert(sizeof(ClaimRequestBody) == 64 && offsetof(ClaimRequestBody, nMeldType) == 36, "claim request");
-static_assert(sizeof(PassRequestBody) == 40, "pass request");
+static_assert(sizeof(PassRequestBody) == 40 && sizeof(HuRequestBody) == 48, "pass and hu requests");
+static_assert(sizeof(SeeCardsRequestBody) == 32 && sizeof(AnswerBody) == 40 && offsetof(AnswerBody, nAnswer) == 20,
+              "see-cards and answer bodies");
+static_assert(sizeof(ExitRequestBody) == 80 && offsetof(ExitRequestBody, szReason) == 16, "exit request");
+static_assert(sizeof(PlayerLeftNotice) == 28 && offsetof(PlayerLeftNotice, nScoreChange) == 20, "player left");
+static_assert(sizeof(CardGivenNotifyBody) == 24 && offsetof(CardGivenNotifyBody, nChair) == 12, "card given");
 static_assert(sizeof(CardRequestBody) == 24, "card request");
 static_assert(sizeof(GameDataRequestBody) == 40 && offsetof(GameDataRequestBody, anLength) == 36, "game data request");
 static_assert(sizeof(CardTurnedNotifyBody) == 44 && offsetof(CardTurnedNotifyBody, anOperation) == 12,
