@@ -1,6 +1,6 @@
 #include "standins/hall/HallSettings.h"
 
-#include "standins/tableserver/GameProtocol.h"
+#include "game/GameProtocol.h"
 #include "support/Log.h"
 
 #include <cerrno>

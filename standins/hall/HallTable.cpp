@@ -1,7 +1,7 @@
 #include "standins/hall/HallTable.h"
 
 #include "net/Aes.h"
-#include "standins/tableserver/GameProtocol.h"
+#include "game/GameProtocol.h"
 #include "support/StringUtil.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 #include "framework/FrameworkMessages.h"
 #include "standins/hall/HallTable.h"
-#include "standins/tableserver/GameProtocol.h"
+#include "game/GameProtocol.h"
 
 #include <cstring>
 #include <vector>

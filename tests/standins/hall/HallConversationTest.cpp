@@ -7,7 +7,7 @@
 #include "standins/hall/ClientCommandLine.h"
 #include "standins/hall/HallTable.h"
 #include "standins/hall/HallWindow.h"
-#include "standins/tableserver/GameProtocol.h"
+#include "game/GameProtocol.h"
 #include "support/FileUtil.h"
 #include "support/KeyFile.h"
 #include "tests/standins/hall/ClientLine.h"

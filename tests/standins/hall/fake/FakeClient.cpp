@@ -5,7 +5,7 @@
 #include "framework/HallRecords.h"
 #include "framework/win/HallLink.h"
 #include "platform/mfc/win/TextConv.h"
-#include "standins/tableserver/GameProtocol.h"
+#include "game/GameProtocol.h"
 #include "support/KeyFile.h"
 #include "tests/standins/hall/ClientLine.h"
 
