@@ -1,0 +1,40 @@
+// CSkinSplitterWnd: a static splitter with thin bars (5 pixels, a 1-pixel
+// border) painted in one of five styles:
+//   0  3-D border frame (shadow, highlight); platform bars
+//   1  3-D border frame (grey text, highlight); bars filled with the border colour
+//   2  no border; bars tiled with the skin's bar bitmaps
+//   3  as 2 (the corner bitmap this style can add is not set by anyone here)
+//   4  border framed and bars filled with the border colour
+// Any other style paints nothing.
+#pragma once
+
+#include "platform/mfc/win/Splitter.h"
+
+class CSkinSplitterWnd : public CSplitterWnd {
+public:
+    CSkinSplitterWnd();
+
+    void SetStyle(int nStyle) { m_nStyle = nStyle; }
+    // Bitmaps tiled over bars taller than wide (vertical) and wider than tall
+    // (horizontal); the skin keeps them.
+    void SetBarBitmaps(HBITMAP hVertical, HBITMAP hHorizontal);
+
+    void RecalcLayout() override;
+    void OnDrawSplitter(CDC* pDC, ESplitType nType, const CRect& rect) override;
+
+protected:
+    // Current sizes of a row of columns (or a column of rows) sharing
+    // nLength with nGap between neighbours; the last entry takes the rest.
+    static void ShareLength(CRowColInfo* pInfo, int nCount, int nLength, int nGap);
+    // Adds pWnd's move to the batch when its rectangle changes; a pane with
+    // a client edge, or a nested splitter, reaches one pixel further out.
+    void DeferPanePos(HDWP& hdwp, CWnd* pWnd, int x, int y, int cx, int cy) const;
+
+private:
+    void TileBar(CDC* pDC, const CRect& rect) const;
+
+    int m_nStyle = 0;
+    COLORREF m_crBorder;
+    HBITMAP m_hVerticalBar = nullptr;
+    HBITMAP m_hHorizontalBar = nullptr;
+};
