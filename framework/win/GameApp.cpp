@@ -4,6 +4,8 @@
 #include "framework/win/GameCommThread.h"
 #include "framework/win/GameConnection.h"
 #include "framework/win/HallLink.h"
+#include "framework/win/FrameworkResources.h"
+#include "framework/win/TimedMsgBox.h"
 #include "net/win/SocketEvent.h"
 #include "platform/mfc/win/AsyncSocket.h"
 #include "platform/mfc/win/Controls.h"
@@ -220,6 +222,40 @@ void CGameApp::ShowChatText(const char* pszMarkup)
 {
     if (HWND hChat = GetChatViewWnd())
         SendMessageW(hChat, WM_CHAT_APPEND, reinterpret_cast<WPARAM>(pszMarkup), 0);
+}
+
+namespace {
+
+void ConfigureBox(CTimedMsgBox& box, const char* pszText, const char* pszOK, const char* pszCancel, int nSeconds,
+                  int nStyle, BOOL bFocusOK, BOOL bSingleButton, int nExtraHeight)
+{
+    box.SetText(pszText);
+    box.SetButtonText(pszOK, pszCancel);
+    box.SetCountdown(nSeconds);
+    box.SetStyle(nStyle);
+    box.SetFocusOK(bFocusOK);
+    box.SetSingleButton(bSingleButton);
+    box.SetExtraHeight(nExtraHeight);
+}
+
+}  // namespace
+
+int CGameApp::ShowMessageDlg(const char* pszText, const char* pszOK, const char* pszCancel, int& nSeconds,
+                             int nStyle, BOOL bFocusOK, BOOL bSingleButton, int nExtraHeight)
+{
+    CTimedMsgBox box(IDD_TIMED_MSGBOX, m_pMainWnd);
+    ConfigureBox(box, pszText, pszOK, pszCancel, nSeconds, nStyle, bFocusOK, bSingleButton, nExtraHeight);
+    const int nResult = static_cast<int>(box.DoModal());
+    nSeconds = box.GetCountdown();
+    return nResult;
+}
+
+void CGameApp::ShowMessageDlgModeless(const char* pszText, const char* pszOK, const char* pszCancel, int nSeconds,
+                                      int nStyle, BOOL bFocusOK, BOOL bSingleButton, int nExtraHeight)
+{
+    auto* pBox = new CTimedMsgBox2;
+    ConfigureBox(*pBox, pszText, pszOK, pszCancel, nSeconds, nStyle, bFocusOK, bSingleButton, nExtraHeight);
+    pBox->CreateAndShow();
 }
 
 // [SECTION] the hall

@@ -73,6 +73,14 @@ public:
     void ShowStatusTextEx(const char* pszText, int nSeconds);
     // Appends a chat markup line to the chat view.
     void ShowChatText(const char* pszMarkup);
+    // A modal timed message box over the main window; its answer (IDOK or
+    // IDCANCEL), and in nSeconds the countdown left. The options: focus on
+    // OK, OK alone, pixels added to the box's height.
+    int ShowMessageDlg(const char* pszText, const char* pszOK, const char* pszCancel, int& nSeconds, int nStyle,
+                       BOOL bFocusOK, BOOL bSingleButton, int nExtraHeight);
+    // The same, modeless: the client closes once it is answered.
+    void ShowMessageDlgModeless(const char* pszText, const char* pszOK, const char* pszCancel, int nSeconds,
+                                int nStyle, BOOL bFocusOK, BOOL bSingleButton, int nExtraHeight);
 
     // [SECTION] the hall
     // Checks and stores the hall's enter data (copy-data kind 1).
