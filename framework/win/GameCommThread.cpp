@@ -1,6 +1,7 @@
 #include "framework/win/GameCommThread.h"
 
 #include "framework/FrameworkMessages.h"
+#include "framework/win/FrameworkResources.h"
 #include "net/win/SocketEvent.h"
 #include "support/Log.h"
 
@@ -53,6 +54,10 @@ BOOL CGameCommThread::InitInstance()
         return FALSE;
     }
     m_pMainWnd = &m_wndOwner;
+    if (!m_waitDialog.Create(IDD_WAIT_DIALOG, &m_wndOwner)) {
+        ZkmLog("relay thread: the wait dialog was not created (%lu)", GetLastError());
+        return FALSE;
+    }
     return TRUE;
 }
 
@@ -66,11 +71,15 @@ int CGameCommThread::ExitInstance()
     return CWinThread::ExitInstance();
 }
 
-// FIXME: the wait dialog with its colour-band bar is not built yet; until it
-// is, the texts are kept and not shown.
-void CGameCommThread::ShowWaitText(const CString&, int) {}
+void CGameCommThread::ShowWaitText(const CString& strText, int nSeconds)
+{
+    m_waitDialog.ShowText(strText, nSeconds);
+}
 
-void CGameCommThread::HideWaitText() {}
+void CGameCommThread::HideWaitText()
+{
+    m_waitDialog.ShowWindow(SW_HIDE);
+}
 
 void CGameCommThread::OnSetTarget(WPARAM wParam, LPARAM)
 {
@@ -81,7 +90,7 @@ void CGameCommThread::OnSetTarget(WPARAM wParam, LPARAM)
 // then frees what is still queued.
 void CGameCommThread::OnQuit(WPARAM, LPARAM)
 {
-    HideWaitText();
+    m_waitDialog.DestroyWindow();
     m_wndOwner.DestroyWindow();
 }
 

@@ -10,6 +10,7 @@
 // object deletes itself when its thread ends, so whoever waits on the thread
 // keeps a duplicate of its handle.
 
+#include "framework/win/WaitDialog.h"
 #include "platform/mfc/win/MessageMap.h"
 #include "platform/mfc/win/WinApp.h"
 
@@ -26,7 +27,8 @@ BOOL PostWaitText(DWORD dwThreadId, const char* pszText, int nSeconds);
 class CGameCommThread : public CWinThread {
     DECLARE_DYNCREATE(CGameCommThread)
 public:
-    // Creates the hidden owner window, the thread's main window.
+    // Creates the hidden owner window, the thread's main window, and the
+    // wait dialog as its child.
     BOOL InitInstance() override;
     // Frees the socket events still queued for the thread.
     int ExitInstance() override;
@@ -45,5 +47,6 @@ protected:
 
     CWnd m_wndOwner;
     HWND m_hTarget = nullptr;
+    CWaitDialog m_waitDialog;
     CString m_strWaitText;
 };

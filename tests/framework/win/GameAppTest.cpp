@@ -166,7 +166,8 @@ TEST_F(GameAppTest, StatusTextsWaitForTheRelayThread)
 {
     m_app.ShowStatusText("early", 1);  // no relay thread yet: nothing is posted
     ASSERT_TRUE(m_app.StartCommThread());
-    m_app.ShowStatusTextEx("正在打开", 20);
+    m_app.ShowStatusText("正在连接游戏服务器......", 0);  // hides: under Wine without a window manager
+                                                        // hiding a shown window takes seconds
     m_app.StopCommThread();
     m_app.StopCommThread();  // once is enough; a second call does nothing
     EXPECT_EQ(std::string::npos, m_log.Text().find("relay thread did not end"));

@@ -122,7 +122,7 @@ TEST(GameCommThreadTest, RelaysEventsOnceTheTargetIsNamedAndEndsOnQuit)
     DrainSocketEvents();
 }
 
-TEST(GameCommThreadTest, WaitTextsReachTheWaitDialogAndAreHiddenAtQuit)
+TEST(GameCommThreadTest, WaitTextsReachTheWaitDialogAndHeapTextsAreTaken)
 {
     g_texts.clear();
     RunningThread thread(RUNTIME_CLASS(CTextCommThread));
@@ -130,7 +130,7 @@ TEST(GameCommThreadTest, WaitTextsReachTheWaitDialogAndAreHiddenAtQuit)
     ASSERT_TRUE(PostWaitText(thread.dwThreadId, "服务器繁忙", 20));
     ASSERT_TRUE(PostWaitText(thread.dwThreadId, nullptr, 0));
     EXPECT_TRUE(thread.Quit());
-    EXPECT_EQ((std::vector<std::string>{"正在连接游戏服务器...... 0", "服务器繁忙 20", "hide", "hide"}), g_texts);
+    EXPECT_EQ((std::vector<std::string>{"正在连接游戏服务器...... 0", "服务器繁忙 20", "hide"}), g_texts);
     EXPECT_FALSE(PostWaitText(thread.dwThreadId, "late", 0));
 }
 
