@@ -15,6 +15,8 @@
 #include "support/win/MachineId.h"
 
 #include <cstring>
+
+#include <shellapi.h>
 #include <vector>
 
 namespace {
@@ -32,6 +34,10 @@ const DWORD kVersionFailedPauseMs = 3000;
 const DWORD kConnectFailedPauseMs = 2000;
 const DWORD kCommThreadStopMs = 1000;
 const int kSmallScreenHeight = 600;
+const UINT kDefaultPortraitIcon = 151;
+const COLORREF kPortraitMask = RGB(0, 128, 128);
+const char kOpening[] = "正在打开%s...";
+const int kOpeningSeconds = 20;
 
 // A text field of a hall record up to its first NUL or its end.
 template <size_t N>
@@ -59,6 +65,8 @@ CGameApp::CGameApp(const char* pszAppName, int nDefaultPort, int nVersionMajor, 
       m_strAppName(pszAppName)
 {
     m_bSmallScreen = GetSystemMetrics(SM_CYSCREEN) <= kSmallScreenHeight ? 1 : 0;
+    m_portraits32.Create(32, 32, ILC_COLORDDB | ILC_MASK, 4, 1);
+    m_portraits16.Create(16, 16, ILC_COLORDDB | ILC_MASK, 4, 1);
 }
 
 CGameApp::~CGameApp()
@@ -502,6 +510,74 @@ CString CGameApp::GetAdvertURL() const
         strUrl.Format("%s/advert/window/%d/kz.htm", static_cast<const char*>(FieldText(m_records.GetRoom().szWebBase)),
                       m_line.nGameId);
     return strUrl;
+}
+
+namespace {
+
+bool IsWebAddress(const char* pszAddress)
+{
+    return _strnicmp(pszAddress, "http://", 7) == 0 || _strnicmp(pszAddress, "https://", 8) == 0;
+}
+
+DWORD WINAPI OpenUrlThread(LPVOID pParam)
+{
+    OpenUrlBlockPtr block(static_cast<OpenUrlBlock*>(pParam));
+    CWaitCursor wait;
+    const std::wstring url = GbkToWide(block->szUrl);
+    const HINSTANCE hResult = ShellExecuteW(nullptr, nullptr, L"iexplore", url.c_str(), nullptr, SW_SHOWNORMAL);
+    if (reinterpret_cast<INT_PTR>(hResult) <= 32)
+        ShellExecuteW(nullptr, L"open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    const HWND hMainWnd = block->hMainWnd;
+    if (PostMessageW(hMainWnd, WM_URL_OPENED, reinterpret_cast<WPARAM>(block.get()), 0))
+        block.release();
+    return 0;
+}
+
+}  // namespace
+
+BOOL CGameApp::OpenURL(const char* pszAddress)
+{
+    if (!IsWebAddress(pszAddress) || std::strlen(pszAddress) >= sizeof OpenUrlBlock::szUrl) {
+        ZkmLog("web address refused: %.64s", pszAddress);
+        return FALSE;
+    }
+    CWaitCursor wait;
+    CString strText;
+    strText.Format(kOpening, static_cast<const char*>(CString(pszAddress).Left(32)));
+    ShowStatusTextEx(strText, kOpeningSeconds);
+    OpenUrlBlockPtr block(new OpenUrlBlock{});
+    block->hMainWnd = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
+    std::memcpy(block->szUrl, pszAddress, std::strlen(pszAddress) + 1);
+    HANDLE hThread = ::CreateThread(nullptr, 0, &OpenUrlThread, block.get(), 0, nullptr);
+    if (!hThread)
+        return FALSE;
+    block.release();
+    CloseHandle(hThread);
+    return TRUE;
+}
+
+// [SECTION] portraits
+
+void CGameApp::LoadPortraits()
+{
+    m_portraits32.Remove(-1);
+    m_portraits16.Remove(-1);
+    const CString strDir = GetPortraitDir();
+    const int nPlayers = m_records.GetTable().nPlayerCount;
+    for (int nChair = 0; nChair < nPlayers && nChair < HALL_PLAYERS; ++nChair) {
+        CString strFile;
+        strFile.Format("%s%d_0.bmp", static_cast<const char*>(strDir), m_records.GetPlayer(nChair).nPortraitId);
+        CBitmap bitmap;
+        bitmap.Attach(LoadImageW(nullptr, GbkToWide(strFile).c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+        int nImage = bitmap.m_hObject ? m_portraits32.Add(&bitmap, kPortraitMask) : -1;
+        if (nImage < 0) {
+            HICON hIcon = LoadIcon(kDefaultPortraitIcon);
+            nImage = m_portraits32.Add(hIcon ? hIcon : LoadStandardIcon(IDI_APPLICATION));
+        }
+        HICON hCopy = ImageList_GetIcon(m_portraits32, nImage, ILD_NORMAL);
+        m_portraits16.Add(hCopy);
+        DestroyIcon(hCopy);
+    }
 }
 
 // [SECTION] operating system seams

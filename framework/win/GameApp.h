@@ -16,9 +16,20 @@
 #include "framework/GameNotify.h"
 #include "platform/mfc/core/Containers.h"
 #include "platform/mfc/win/WinApp.h"
+#include "platform/mfc/win/Controls.h"
 #include "support/KeyFile.h"
 
+#include <memory>
+
 class CGameConnection;
+
+// The block of WM_URL_OPENED, posted by the web-page thread to the main
+// window, which frees it (OpenUrlBlockPtr) and hides the status text.
+struct OpenUrlBlock {
+    HWND hMainWnd;
+    char szUrl[1024];
+};
+using OpenUrlBlockPtr = std::unique_ptr<OpenUrlBlock>;
 
 class CGameApp : public CWinApp, public IFrameworkApp {
 public:
@@ -137,6 +148,16 @@ public:
     CString GetTempDir() const;           // temp\ beside the program, created
     // [ADVERT] WWW3, or else the room's advert page of this game.
     CString GetAdvertURL() const;
+    // Opens a web page in the browser on a thread of its own. Only http://
+    // and https:// addresses (of at most 1023 bytes) are opened: links come
+    // from texts fetched over the network. FALSE, with a log line, for others.
+    BOOL OpenURL(const char* pszAddress);
+
+    // [SECTION] portraits
+    // One portrait per player, in chair order, into the 32 x 32 and 16 x 16
+    // lists; a missing portrait file gives the default icon.
+    void LoadPortraits();
+    CImageList& GetPortraits(BOOL bLarge) { return bLarge ? m_portraits32 : m_portraits16; }
 
 protected:
     // Seams for the operating system's side of start-up.
@@ -164,4 +185,6 @@ private:
     CWinThread* m_pCommThread = nullptr;
     DWORD m_dwCommThreadId = 0;
     HANDLE m_hCommThread = nullptr;  // a duplicate: the thread object deletes itself
+    CImageList m_portraits32;
+    CImageList m_portraits16;
 };

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -81,7 +85,12 @@ protected:
         pKeys->abGameKey[0] = 42;
         return 1;
     }
-    CString GetHallDir() const override { return "C:\\hall\\"; }
+    CString GetHallDir() const override { return m_strHallDir; }
+    CString GetExeDir() const override { return m_strExeDir.IsEmpty() ? CGameApp::GetExeDir() : m_strExeDir; }
+
+public:
+    CString m_strHallDir = "C:\\hall\\";
+    CString m_strExeDir;
 
 private:
     void Note(const std::string& call) { m_calls.push_back(call); }
@@ -171,6 +180,124 @@ TEST_F(GameAppTest, StatusTextsWaitForTheRelayThread)
     m_app.StopCommThread();
     m_app.StopCommThread();  // once is enough; a second call does nothing
     EXPECT_EQ(std::string::npos, m_log.Text().find("relay thread did not end"));
+}
+
+// A folder of the test's own beside the program, with its full path.
+CString MakeFolder(const char* pszName)
+{
+    CreateDirectoryA(pszName, nullptr);
+    char szFull[MAX_PATH];
+    GetFullPathNameA(pszName, MAX_PATH, szFull, nullptr);
+    return CString(szFull) + "\\";
+}
+
+// A 32 x 32 bitmap file, 24 bits per pixel.
+void WriteBitmap(const CString& strPath)
+{
+    std::vector<uint8_t> bmp(54 + 32 * 32 * 3, 0x80);
+    auto put = [&](size_t at, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            bmp[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    std::memset(bmp.data(), 0, 54);
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put(2, static_cast<uint32_t>(bmp.size()), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, 32, 4);
+    put(22, 32, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    std::ofstream(static_cast<const char*>(strPath), std::ios::binary)
+        .write(reinterpret_cast<char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
+}
+
+class GameAppTableTest : public GameAppTest {
+protected:
+    // The command line of kLine (user 101 in chair 2) and the hall's table
+    // with one player per portrait id, the own user in chair 2.
+    void StoreTable(const std::vector<int>& portraits, const char* pszWebBase = "http://web.example")
+    {
+        m_app.m_lpCmdLine = kLine;
+        ASSERT_TRUE(m_app.ParseCommandLine());
+        RoomInfo room{};
+        std::snprintf(room.szWebBase, sizeof room.szWebBase, "%s", pszWebBase);
+        TableInfo table{};
+        table.nPlayerCount = static_cast<int32_t>(portraits.size());
+        std::vector<uint8_t> block(EnterGameDataSize(table.nPlayerCount, 0));
+        std::memcpy(block.data(), &room, sizeof room);
+        std::memcpy(block.data() + sizeof room, &table, sizeof table);
+        for (int nChair = 0; nChair < table.nPlayerCount; ++nChair) {
+            UserRecord user{};
+            user.nUserId = nChair == 2 ? 101 : 200 + nChair;
+            user.nChair = nChair;
+            user.nPortraitId = portraits[nChair];
+            std::memcpy(block.data() + sizeof room + sizeof table + nChair * sizeof user, &user, sizeof user);
+        }
+        ASSERT_TRUE(m_app.SetEnterGameData(block.data(), block.size()));
+    }
+};
+
+TEST_F(GameAppTableTest, AdvertAddressFromTheIniOrElseTheRoom)
+{
+    StoreTable({1, 2, 3});
+    m_app.m_strExeDir = MakeFolder("gameapp_advert");
+    const CString strIni = m_app.GetIniFileName();
+    EXPECT_STREQ(m_app.m_strExeDir + "vmbq.ini", strIni);
+    const struct {
+        const char* pszSetting;
+        const char* pszUrl;
+    } cases[] = {
+        {"   ", "http://web.example/advert/window/88/kz.htm"},
+        {" http://ad.example/a.htm ", "http://ad.example/a.htm"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(static_cast<const char*>(strIni)) << "[ADVERT]\nWWW3=\"" << c.pszSetting << "\"\n";
+        EXPECT_STREQ(c.pszUrl, m_app.GetAdvertURL()) << c.pszSetting;
+    }
+}
+
+TEST_F(GameAppTableTest, EveryPlayerGetsAPortraitEvenWithoutItsFile)
+{
+    m_app.m_strHallDir = MakeFolder("gameapp_hall");
+    MakeFolder("gameapp_hall\\Share");
+    MakeFolder("gameapp_hall\\Share\\Image");
+    WriteBitmap(MakeFolder("gameapp_hall\\Share\\Image\\portrait") + "3_0.bmp");
+    StoreTable({3, 4, 3});
+    m_app.LoadPortraits();
+    m_app.LoadPortraits();  // again: the lists start afresh
+    EXPECT_EQ(3, m_app.GetPortraits(TRUE).GetImageCount());
+    EXPECT_EQ(3, m_app.GetPortraits(FALSE).GetImageCount());
+}
+
+TEST_F(GameAppTest, OnlyWebAddressesAreOpened)
+{
+    const std::string longAddress = "http://" + std::string(1017, 'a');
+    for (const char* pszAddress : {"file:///C:/windows/notepad.exe", "C:\\windows\\notepad.exe", "javascript:alert(1)",
+                                   "", longAddress.c_str()}) {
+        EXPECT_FALSE(m_app.OpenURL(pszAddress)) << pszAddress;
+    }
+    EXPECT_NE(std::string::npos, m_log.Text().find("web address refused: file:///C:/windows/notepad.exe"));
+}
+
+TEST_F(GameAppTest, SoundPacksAreTheFoldersBeginningWithZeroOrOne)
+{
+    m_app.m_strExeDir = MakeFolder("gameapp_sound");
+    const CString strSound = MakeFolder("gameapp_sound\\Sound");
+    for (const char* pszFolder : {"0male", "1music", "2other", "01both"})
+        CreateDirectoryA(strSound + pszFolder, nullptr);
+    std::ofstream(static_cast<const char*>(strSound + "0file.txt")) << "not a folder";
+    CStringArray first, second;
+    ASSERT_TRUE(m_app.ListSoundPacks(first, second));
+    std::vector<std::string> zero, one;
+    for (int i = 0; i < first.GetSize(); ++i)
+        zero.push_back(static_cast<const char*>(first[i]));
+    for (int i = 0; i < second.GetSize(); ++i)
+        one.push_back(static_cast<const char*>(second[i]));
+    std::sort(zero.begin(), zero.end());
+    EXPECT_EQ((std::vector<std::string>{"01both", "0male"}), zero);
+    EXPECT_EQ((std::vector<std::string>{"1music"}), one);
 }
 
 }  // namespace
