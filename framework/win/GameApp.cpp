@@ -152,7 +152,6 @@ BOOL CGameApp::StartCommThread()
             return FALSE;
         }
     }
-    m_pCommThread = pThread;
     m_dwCommThreadId = dwThreadId;
     m_hCommThread = hThread;
     return TRUE;
@@ -170,7 +169,6 @@ void CGameApp::StopCommThread()
     CloseHandle(m_hCommThread);
     m_hCommThread = nullptr;
     m_dwCommThreadId = 0;
-    m_pCommThread = nullptr;
 }
 
 BOOL CGameApp::ConnectServer()

@@ -113,8 +113,6 @@ public:
     void SetResumingGame(int bResuming) override { m_bResuming = bResuming; }
     HWND GetHallWnd() const;
     const char* GetWindowCaption() const { return m_line.szCaption; }
-    const char* GetServerAddress() const { return m_line.szServer; }
-    int GetServerPort() const { return m_line.nPort; }
     int IsSmallScreen() const { return m_bSmallScreen; }
     int GetVersionMajor() const override { return m_nVersionMajor; }
     int GetVersionMinor() const override { return m_nVersionMinor; }
@@ -182,7 +180,6 @@ private:
     GameCommandLine m_line;
     int m_bResuming = 0;
     CHallRecords m_records;
-    CWinThread* m_pCommThread = nullptr;
     DWORD m_dwCommThreadId = 0;
     HANDLE m_hCommThread = nullptr;  // a duplicate: the thread object deletes itself
     CImageList m_portraits32;
