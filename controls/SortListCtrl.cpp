@@ -8,7 +8,7 @@
 
 namespace {
 
-// The specification's fields, split at '|' (at most one per column flag).
+// The column text's fields, split at '|' (at most one per column flag).
 std::vector<CString> SpecFields(const CString& spec)
 {
     std::vector<char> text(spec.GetString(), spec.GetString() + spec.GetLength() + 1);

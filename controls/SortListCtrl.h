@@ -17,10 +17,10 @@ public:
     ~CSortListCtrl() override;
 
     void SetColumnSpec(const char* lpszSpec) { m_strColumnSpec = lpszSpec; }
-    // Replaces every column with those of the specification.
+    // Replaces every column with those of the column text.
     void CreateColumns();
     // The index of the column titled lpszTitle (any case) in the
-    // specification, -1 when none is.
+    // column text, -1 when none is.
     int FindColumn(const char* lpszTitle) const;
     void AddExtendedStyle(DWORD dwBits);
     // Unselects every item; returns the item count.

@@ -1,4 +1,4 @@
-// The sortable list: columns from a '|' specification, look-ups by title and
+// The sortable list: columns from a '|' column text, look-ups by title and
 // by item data, selection clearing, fixed columns refusing a resize, and
 // the header's sort triangle.
 #include "controls/SortListCtrl.h"
@@ -46,7 +46,7 @@ struct SortListCtrlTest : ::testing::Test {
     }
 };
 
-TEST_F(SortListCtrlTest, ColumnsComeFromTheSpecification)
+TEST_F(SortListCtrlTest, ColumnsComeFromTheColumnText)
 {
     ASSERT_EQ(list.GetHeaderCtrl(), &list.GetSortHeader());
     // 17 fields: five columns, the two trailing fields ignored.
@@ -62,7 +62,7 @@ TEST_F(SortListCtrlTest, ColumnsComeFromTheSpecification)
     list.GetSortHeader().GetItem(2, &item);
     EXPECT_EQ(item.fmt & HDF_JUSTIFYMASK, HDF_CENTER);
 
-    // A new specification replaces every column.
+    // A new column text replaces every column.
     list.SetColumnSpec(kPlayerSpec);
     list.CreateColumns();
     ASSERT_EQ(list.GetSortHeader().GetItemCount(), 6);
@@ -71,7 +71,7 @@ TEST_F(SortListCtrlTest, ColumnsComeFromTheSpecification)
     EXPECT_EQ(list.GetColumnWidth(5), 100);
 }
 
-TEST_F(SortListCtrlTest, FindColumnReadsTheSpecificationIgnoringCase)
+TEST_F(SortListCtrlTest, FindColumnReadsTheColumnTextIgnoringCase)
 {
     list.SetColumnSpec(kPlayerSpec);
     const struct {
@@ -92,7 +92,7 @@ TEST_F(SortListCtrlTest, FindColumnReadsTheSpecificationIgnoringCase)
         list.SetColumnSpec(c.spec);
         EXPECT_EQ(list.FindColumn(c.title), c.column) << c.title;
     }
-    // The answer comes from the specification, not from the columns shown.
+    // The answer comes from the column text, not from the columns shown.
     EXPECT_EQ(list.GetSortHeader().GetItemCount(), 0);
 }
 
