@@ -39,6 +39,27 @@ void MakePicture(EngineImage& image, bool bIndexed)
     }
 }
 
+// A picture like a sprite sheet: round shapes with a shaded surface and soft
+// edges on a transparent ground, so runs and literals are short and the alpha
+// plane changes at every edge.
+void MakeSprites(EngineImage& image, bool bIndexed)
+{
+    MakePicture(image, bIndexed);   // the record and its buffer; every pixel is redrawn
+    const int nBpp = image.BytesPerPixel();
+    for (int y = 0; y < 768; ++y) {
+        for (int x = 0; x < 1024; ++x) {
+            const int dx = x % 64 - 32, dy = y % 64 - 32;
+            const int nDist2 = dx * dx + dy * dy;
+            const uint8_t nAlpha = nDist2 < 26 * 26 ? 255 : nDist2 < 30 * 30 ? uint8_t(128 + (x ^ y) % 64) : 0;
+            const uint8_t v = nAlpha ? uint8_t((x * 3 + y * 5) / 16 + (nDist2 > 20 * 20 ? x & 3 : 0)) : 0;
+            uint8_t* px = image.m_pPixels + (size_t(y) * 1024 + x) * nBpp;
+            for (int c = 0; c < nBpp; ++c)
+                px[c] = uint8_t(v + c * 30);
+            px[nBpp - 1] = nAlpha;
+        }
+    }
+}
+
 void BM_Memcpy(benchmark::State& state)
 {
     const size_t nBytes = 1024u * 768 * size_t(state.range(0));
@@ -52,11 +73,15 @@ void BM_Memcpy(benchmark::State& state)
 }
 
 // range(0): method, range(1): 1 for zlib colour planes of method 6,
-// range(2): 1 for an indexed picture.
+// range(2): 1 for an indexed picture, range(3): 1 for the sprites in place of
+// the flat, graded and noisy picture.
 void BM_LoadPps(benchmark::State& state)
 {
     EngineImage source;
-    MakePicture(source, state.range(2) != 0);
+    if (state.range(3))
+        MakeSprites(source, state.range(2) != 0);
+    else
+        MakePicture(source, state.range(2) != 0);
     const ByteVector file = EncodePps(source, int(state.range(0)), state.range(1) != 0);
     for (auto _ : state) {
         EngineImage image;
@@ -70,17 +95,19 @@ void BM_LoadPps(benchmark::State& state)
 
 BENCHMARK(BM_Memcpy)->ArgName("bpp")->Arg(4)->Arg(2);
 BENCHMARK(BM_LoadPps)
-    ->ArgNames({"method", "zlib", "indexed"})
-    ->Args({PPS_RAW, 0, 0})
-    ->Args({PPS_RLE, 0, 0})
-    ->Args({PPS_RLE_ZALPHA, 0, 0})
-    ->Args({PPS_ZLIB, 0, 0})
-    ->Args({PPS_PLANE, 0, 0})
-    ->Args({PPS_PLANE, 1, 0})
-    ->Args({PPS_RAW, 0, 1})
-    ->Args({PPS_RLE, 0, 1})
-    ->Args({PPS_RLE_ZALPHA, 0, 1})
-    ->Args({PPS_ZLIB, 0, 1})
-    ->Args({PPS_PLANE, 0, 1})
-    ->Args({PPS_PLANE, 1, 1});
+    ->ArgNames({"method", "zlib", "indexed", "sprites"})
+    ->Args({PPS_RAW, 0, 0, 0})
+    ->Args({PPS_RLE, 0, 0, 0})
+    ->Args({PPS_RLE_ZALPHA, 0, 0, 0})
+    ->Args({PPS_ZLIB, 0, 0, 0})
+    ->Args({PPS_PLANE, 0, 0, 0})
+    ->Args({PPS_PLANE, 1, 0, 0})
+    ->Args({PPS_RAW, 0, 1, 0})
+    ->Args({PPS_RLE, 0, 1, 0})
+    ->Args({PPS_RLE_ZALPHA, 0, 1, 0})
+    ->Args({PPS_ZLIB, 0, 1, 0})
+    ->Args({PPS_PLANE, 0, 1, 0})
+    ->Args({PPS_PLANE, 1, 1, 0})
+    ->Args({PPS_RLE, 0, 0, 1})
+    ->Args({PPS_RLE, 0, 1, 1});
 BENCHMARK_MAIN();

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "engine/EngineSupport.h"
 
@@ -18,65 +18,221 @@ const uint64_t kMaxExpansion = 16384;
 uint16_t ReadU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 uint32_t ReadU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
-// Planes decode straight into the frame: a plane of P-byte values (a palette
-// index, B,G,R or an alpha byte) lands at a stride of S bytes, so B,G,R and
-// alpha merge into B,G,R,A without a copy. B,G,R written at a stride of 4
-// come with alpha 255, which an alpha plane decoded afterwards overwrites.
-template <size_t P, size_t S>
-struct PlaneLayout {
-    static constexpr bool kOpaque = P == 3 && S == 4;
+// Runs and literals are written in blocks of 16 bytes wherever the output has
+// room for a whole block, even when the run or literal ends inside it: the
+// bytes past its end belong to later pixels, which are written afterwards (by
+// the next run or literal, or by the zero fill of a plane cut short). A block
+// reads at most 16 bytes of input, so literals read by blocks only while that
+// many are left.
+const size_t kBlockBytes = 16;
 
-    static void Put(uint8_t* pTo, const uint8_t* pValue)
+// Scratch memory, grown on demand and never cleared: each use writes all it reads.
+class CScratch {
+public:
+    uint8_t* Get(size_t nBytes)
     {
-        if (kOpaque) {
-            const uint8_t bgra[4] = {pValue[0], pValue[1], pValue[2], 255};
-            memcpy(pTo, bgra, 4);
-        } else {
-            memcpy(pTo, pValue, P);
+        if (nBytes > m_nSize) {
+            m_pData.reset(new uint8_t[nBytes]);
+            m_nSize = nBytes;
         }
+        return m_pData.get();
     }
 
-    // nCount copies of one value from pixel o on.
-    static void Repeat(uint8_t* pOut, size_t o, const uint8_t* pValue, size_t nCount)
-    {
-        if (S == 1 && nCount >= 16) {
-            memset(pOut + o, *pValue, nCount);
-        } else if (S == P && nCount >= 16) {
-            // The value once, then the filled part onto the rest, doubling.
-            const size_t nBytes = nCount * P;
-            memcpy(pOut + o * P, pValue, P);
-            for (size_t nDone = P; nDone < nBytes; nDone *= 2)
-                memcpy(pOut + o * P + nDone, pOut + o * P, std::min(nDone, nBytes - nDone));
-        } else {
-            // A local copy the stores cannot alias stays in a register.
-            uint8_t value[4] = {};
-            Put(value, pValue);
-            for (size_t k = 0; k < nCount; ++k)
-                memcpy(pOut + (o + k) * S, value, kOpaque ? 4 : P);
-        }
-    }
-
-    // nCount values one after the other from pixel o on.
-    static void Copy(uint8_t* pOut, size_t o, const uint8_t* pValues, size_t nCount)
-    {
-        if (S == P) {
-            memcpy(pOut + o * P, pValues, nCount * P);
-        } else {
-            for (size_t k = 0; k < nCount; ++k)
-                Put(pOut + (o + k) * S, pValues + k * P);
-        }
-    }
+private:
+    std::unique_ptr<uint8_t[]> m_pData;
+    size_t m_nSize = 0;
 };
 
-// RLE-1 (P = 1) or RLE-3 (P = 3). Reads at most nIn bytes and writes at most
-// nPixels values; a run that would pass the end is cut there. Returns the
-// values written.
-template <size_t P, size_t S>
-size_t DecodeRle(const uint8_t* pIn, size_t nIn, uint8_t* pOut, size_t nPixels)
+// The writers below take the values of one plane, P bytes each, at value
+// (pixel) o of the output:
+//   RepeatBlock(o, pValue)         kBlock copies of one value (o + kBlock at
+//                                  most the output's values)
+//   Repeat(o, pValue, nCount)      nCount copies (o + nCount at most the
+//                                  output's values)
+//   Copy(o, pValues, nCount, nAvail)  nCount values from pValues, which holds
+//                                  nAvail bytes
+//   Plane()                        the output when it is the plane itself,
+//                                  which zlib data inflates into, else null
+
+// A plane of P-byte values one after the other: palette indices, alpha bytes,
+// or B,G,R.
+template <size_t P>
+class CPlaneWriter {
+public:
+    static const size_t kValueBytes = P;
+    static const size_t kBlock = kBlockBytes / P;
+
+    CPlaneWriter(uint8_t* pOut, size_t nValues) : m_pOut(pOut), m_nValues(nValues) {}
+
+    uint8_t* Plane() const { return m_pOut; }
+
+    void RepeatBlock(size_t o, const uint8_t* pValue) const
+    {
+        if (P == 1)
+            memset(m_pOut + o, *pValue, kBlock);
+        else
+            for (size_t k = 0; k < kBlock; ++k)
+                memcpy(m_pOut + (o + k) * P, pValue, P);
+    }
+
+    void Repeat(size_t o, const uint8_t* pValue, size_t nCount) const
+    {
+        if (nCount <= kBlock && o + kBlock <= m_nValues)
+            RepeatBlock(o, pValue);
+        else if (P == 1)
+            memset(m_pOut + o, *pValue, nCount);
+        else
+            for (size_t k = 0; k < nCount; ++k)
+                memcpy(m_pOut + (o + k) * P, pValue, P);
+    }
+
+    void Copy(size_t o, const uint8_t* pValues, size_t nCount, size_t nAvail) const
+    {
+        if (nCount <= kBlock && nAvail >= kBlockBytes && o + kBlock <= m_nValues)
+            memcpy(m_pOut + o * P, pValues, kBlock * P);
+        else
+            memcpy(m_pOut + o * P, pValues, nCount * P);
+    }
+
+private:
+    uint8_t* m_pOut;
+    size_t m_nValues;
+};
+
+// Sixteen bytes as one vector. The shuffles below are the ones that map onto
+// single instructions of every x86-64 processor (byte shifts, unpacking).
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+typedef uint16_t Words8 __attribute__((vector_size(16)));
+typedef uint32_t Dwords4 __attribute__((vector_size(16)));
+typedef uint64_t Qwords2 __attribute__((vector_size(16)));
+
+Bytes16 Load16(const uint8_t* p)
 {
-    typedef PlaneLayout<P, S> Layout;
+    Bytes16 v;
+    memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+// Bytes 0..3 of v at bytes 3, 7, 11 and 15, zero elsewhere.
+Bytes16 SpreadToDwordTops(Bytes16 v)
+{
+    const Bytes16 zero = {};
+    const Bytes16 w = __builtin_shufflevector(zero, v, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    return Bytes16(__builtin_shufflevector(Words8(zero), Words8(w), 0, 8, 1, 9, 2, 10, 3, 11));
+}
+
+// Four B,G,R values (bytes 0..11 of v) as four dwords B,G,R,0.
+Bytes16 WidenBgr(Bytes16 v)
+{
+    // Quadwords of bytes 0..7 and 6..13 each hold two pixels, the second of
+    // which moves up one byte.
+    const Bytes16 zero = {};
+    const Bytes16 from6 = __builtin_shufflevector(v, zero, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 16, 16, 16, 16, 16);
+    const Qwords2 pairs = __builtin_shufflevector(Qwords2(v), Qwords2(from6), 0, 2);
+    const Qwords2 kFirst = Qwords2{} + 0xFFFFFFu, kSecond = kFirst << 32;
+    return Bytes16((pairs & kFirst) | ((pairs << 8) & kSecond));
+}
+
+// P-byte colour values (a palette index, or B,G,R) joined with the bytes of an
+// alpha plane decoded before them into pixels of P + 1 bytes, so the frame is
+// written once, in whole blocks. The alpha plane is read 16 bytes at a time
+// and so has 16 bytes more after its last pixel.
+template <size_t P>
+class CAlphaMergeWriter {
+    static const size_t kPixelBytes = P + 1;
+
+public:
+    static const size_t kValueBytes = P;
+    static const size_t kBlock = kBlockBytes / kPixelBytes;
+
+    CAlphaMergeWriter(uint8_t* pOut, const uint8_t* pAlpha, size_t nPixels)
+        : m_pOut(pOut), m_pAlpha(pAlpha), m_nPixels(nPixels) {}
+
+    uint8_t* Plane() const { return nullptr; }
+
+    void RepeatBlock(size_t o, const uint8_t* pValue) const { StoreBlock(o, Broadcast(pValue)); }
+
+    void Repeat(size_t o, const uint8_t* pValue, size_t nCount) const
+    {
+        const Bytes16 color = Broadcast(pValue);
+        const size_t nEnd = o + nCount;
+        for (; o + kBlock <= nEnd; o += kBlock)
+            StoreBlock(o, color);
+        if (o < nEnd && o + kBlock <= m_nPixels)
+            StoreBlock(o, color);
+        else
+            for (; o < nEnd; ++o)
+                Store(o, pValue);
+    }
+
+    void Copy(size_t o, const uint8_t* pValues, size_t nCount, size_t nAvail) const
+    {
+        size_t k = 0;
+        for (; k + kBlock <= nCount && k * P + kBlockBytes <= nAvail; k += kBlock)
+            StoreBlock(o + k, Colors(pValues + k * P));
+        if (k < nCount && o + k + kBlock <= m_nPixels && k * P + kBlockBytes <= nAvail)
+            StoreBlock(o + k, Colors(pValues + k * P));
+        else
+            for (; k < nCount; ++k)
+                Store(o + k, pValues + k * P);
+    }
+
+private:
+    // One value in every lane StoreBlock takes colours from.
+    static Bytes16 Broadcast(const uint8_t* p)
+    {
+        // An index reaches the eight lanes by a multiply rather than a shuffle.
+        return P == 1 ? Bytes16(Qwords2{p[0] * 0x0101010101010101u, 0}) : Bytes16(Dwords4{} + (p[0] | p[1] << 8 | p[2] << 16));
+    }
+
+    // A block's colour values from 16 bytes of input.
+    static Bytes16 Colors(const uint8_t* p) { return P == 1 ? Load16(p) : WidenBgr(Load16(p)); }
+
+    // kBlock pixels from o on: for indices, bytes 0..7 of color paired with
+    // alpha bytes; for B,G,R, the dwords of color with an alpha byte on top.
+    void StoreBlock(size_t o, Bytes16 color) const
+    {
+        const Bytes16 alpha = Load16(m_pAlpha + o);
+        const Bytes16 block = P == 1 ? __builtin_shufflevector(color, alpha, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23)
+                                     : color | SpreadToDwordTops(alpha);
+        memcpy(m_pOut + o * kPixelBytes, &block, sizeof(block));
+    }
+
+    void Store(size_t o, const uint8_t* pValue) const
+    {
+        memcpy(m_pOut + o * kPixelBytes, pValue, P);
+        m_pOut[o * kPixelBytes + P] = m_pAlpha[o];
+    }
+
+    uint8_t* m_pOut;
+    const uint8_t* m_pAlpha;
+    size_t m_nPixels;
+};
+
+// RLE-1 or RLE-3 (as the writer's values are 1 or 3 bytes). Reads at most nIn
+// bytes and writes at most nPixels values; a run that would pass the end is
+// cut there. Returns the values written. The writer is a copy the output
+// cannot alias, so its fields stay in registers.
+template <class Writer>
+size_t DecodeRle(const uint8_t* pIn, size_t nIn, const Writer writer, size_t nPixels)
+{
+    const size_t P = Writer::kValueBytes;
     size_t i = 0, o = 0;
     while (i < nIn && o < nPixels) {
+        // The commonest token, a run of one block at most without a second
+        // count byte, while its value and a whole block fit.
+        // Rotated, its control byte is the count, or above any block's count
+        // for every other token.
+        while (i + P < nIn && o + Writer::kBlock <= nPixels) {
+            const uint8_t nCount = uint8_t(pIn[i] >> 2 | pIn[i] << 6);
+            if (nCount > Writer::kBlock)
+                break;
+            writer.RepeatBlock(o, pIn + i + 1);
+            i += 1 + P;
+            o += nCount;
+        }
+        if (i >= nIn || o >= nPixels)
+            break;
         const uint8_t c = pIn[i++];
         size_t nCount = c >> 2;
         if (c & 2) {
@@ -87,14 +243,14 @@ size_t DecodeRle(const uint8_t* pIn, size_t nIn, uint8_t* pOut, size_t nPixels)
         if ((c & 1) == 0) {                      // a run of one value
             if (nIn - i < P)
                 break;
-            const size_t nRun = std::min(nCount, nPixels - o);
-            Layout::Repeat(pOut, o, pIn + i, nRun);
+            const size_t nEnd = std::min(o + nCount, nPixels);
+            writer.Repeat(o, pIn + i, nEnd - o);
             i += P;
-            o += nRun;
+            o = nEnd;
         } else {                                 // literal values
             const size_t nStored = std::min(nCount, (nIn - i) / P);
             const size_t nCopy = std::min(nStored, nPixels - o);
-            Layout::Copy(pOut, o, pIn + i, nCopy);
+            writer.Copy(o, pIn + i, nCopy, nIn - i);
             i += nCount * P;
             o += nCopy;
         }
@@ -103,42 +259,29 @@ size_t DecodeRle(const uint8_t* pIn, size_t nIn, uint8_t* pOut, size_t nPixels)
 }
 
 // Decodes one plane into exactly nPixels values: a plane that decodes to more
-// is cut, one that decodes to less is filled with zero values. zlib planes of
-// a stride above P go through scratch. Returns false only for zlib data that
-// is not a valid stream.
-template <size_t P, size_t S>
-bool DecodePpsPlane(bool bZlib, const uint8_t* pIn, size_t nIn, uint8_t* pOut, size_t nPixels,
-                    std::vector<uint8_t>& scratch)
+// is cut, one that decodes to less is filled with zero values. Returns false
+// only for zlib data that is not a valid stream.
+template <class Writer>
+bool DecodePpsPlane(bool bZlib, const uint8_t* pIn, size_t nIn, const Writer& writer, size_t nPixels,
+                    CScratch& scratch)
 {
-    typedef PlaneLayout<P, S> Layout;
+    const size_t P = Writer::kValueBytes;
     size_t nDone;
     if (bZlib) {
-        if (S != P && scratch.size() < nPixels * P)
-            scratch.resize(nPixels * P);
-        uint8_t* pTo = S == P ? pOut : scratch.data();
+        uint8_t* pTo = writer.Plane() ? writer.Plane() : scratch.Get(nPixels * P);
         uLongf nLen = uLongf(nPixels * P);
         const int rc = uncompress(pTo, &nLen, pIn, uLong(nIn));
         if (rc != Z_OK && rc != Z_BUF_ERROR)   // Z_BUF_ERROR: output full, cut
             return false;
         nDone = nLen / P;
-        if (S != P)
-            Layout::Copy(pOut, 0, scratch.data(), nDone);
+        if (!writer.Plane())
+            writer.Copy(0, pTo, nDone, nLen);
     } else {
-        nDone = DecodeRle<P, S>(pIn, nIn, pOut, nPixels);
+        nDone = DecodeRle(pIn, nIn, writer, nPixels);
     }
     const uint8_t kZero[P] = {};
-    Layout::Repeat(pOut, nDone, kZero, nPixels - nDone);
+    writer.Repeat(nDone, kZero, nPixels - nDone);
     return true;
-}
-
-// Index and alpha planes into index, alpha pairs.
-void InterleavePlanes(const uint8_t* __restrict pIndex, const uint8_t* __restrict pAlpha, uint8_t* __restrict pOut,
-                      size_t nPixels)
-{
-    for (size_t i = 0; i < nPixels; ++i) {
-        pOut[2 * i] = pIndex[i];
-        pOut[2 * i + 1] = pAlpha[i];
-    }
 }
 
 struct PpsFrame {
@@ -168,9 +311,8 @@ private:
     size_t m_nPos = 0;
     EngineImage& m_image;
     int m_nMethod = 0;
-    std::vector<uint8_t> m_scratch;   // a zlib plane on its way into the frame
-    std::vector<uint8_t> m_index;     // the index plane of a frame with alpha
-    std::vector<uint8_t> m_alpha;     // and its alpha plane
+    CScratch m_zlib;    // a zlib plane on its way into the frame
+    CScratch m_alpha;   // the alpha plane, decoded before the colour plane
 };
 
 bool CPpsReader::Refuse(const char* szWhat)
@@ -286,24 +428,21 @@ bool CPpsReader::DecodePpsFrame(const PpsFrame& frame, uint8_t* pOut)
         memset(pOut, 0, frame.nDecodedSize);   // an unknown method decodes nothing
         return true;
     }
-    const uint8_t* pColor = frame.pColor;
-    const uint8_t* pAlpha = frame.pAlpha;
     if (bIndexed && !bAlpha)
-        return DecodePpsPlane<1, 1>(bColorZlib, pColor, frame.nColorSize, pOut, nPixels, m_scratch);
-    if (bIndexed) {
-        // Both planes whole, then one interleaving pass: faster than two
-        // passes of single-byte stores.
-        m_index.resize(nPixels);
-        m_alpha.resize(nPixels);
-        if (!DecodePpsPlane<1, 1>(bColorZlib, pColor, frame.nColorSize, m_index.data(), nPixels, m_scratch) ||
-            !DecodePpsPlane<1, 1>(bAlphaZlib, pAlpha, frame.nAlphaSize, m_alpha.data(), nPixels, m_scratch))
+        return DecodePpsPlane(bColorZlib, frame.pColor, frame.nColorSize, CPlaneWriter<1>(pOut, nPixels), nPixels, m_zlib);
+    // With alpha, or true colour with alpha 255: the alpha plane first, then
+    // the colour plane merged with it.
+    uint8_t* pAlpha = m_alpha.Get(nPixels + kBlockBytes);
+    memset(pAlpha + nPixels, 0, kBlockBytes);
+    if (bAlpha) {
+        if (!DecodePpsPlane(bAlphaZlib, frame.pAlpha, frame.nAlphaSize, CPlaneWriter<1>(pAlpha, nPixels), nPixels, m_zlib))
             return false;
-        InterleavePlanes(m_index.data(), m_alpha.data(), pOut, nPixels);
-        return true;
+    } else {
+        memset(pAlpha, 255, nPixels);
     }
-    if (!DecodePpsPlane<3, 4>(bColorZlib, pColor, frame.nColorSize, pOut, nPixels, m_scratch))
-        return false;
-    return !bAlpha || DecodePpsPlane<1, 4>(bAlphaZlib, pAlpha, frame.nAlphaSize, pOut + 3, nPixels, m_scratch);
+    if (bIndexed)
+        return DecodePpsPlane(bColorZlib, frame.pColor, frame.nColorSize, CAlphaMergeWriter<1>(pOut, pAlpha, nPixels), nPixels, m_zlib);
+    return DecodePpsPlane(bColorZlib, frame.pColor, frame.nColorSize, CAlphaMergeWriter<3>(pOut, pAlpha, nPixels), nPixels, m_zlib);
 }
 
 uint32_t CPpsReader::Load()
@@ -346,10 +485,10 @@ uint32_t LoadPps(const uint8_t* pData, size_t nSize, EngineImage& image)
 
 size_t DecodeRle8(const uint8_t* pIn, size_t nIn, uint8_t* pOut, size_t nOut)
 {
-    return DecodeRle<1, 1>(pIn, nIn, pOut, nOut);
+    return DecodeRle(pIn, nIn, CPlaneWriter<1>(pOut, nOut), nOut);
 }
 
 size_t DecodeRle24(const uint8_t* pIn, size_t nIn, uint8_t* pOut, size_t nOut)
 {
-    return DecodeRle<3, 3>(pIn, nIn, pOut, nOut / 3) * 3;
+    return DecodeRle(pIn, nIn, CPlaneWriter<3>(pOut, nOut / 3), nOut / 3) * 3;
 }

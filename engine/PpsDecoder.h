@@ -33,6 +33,6 @@ uint32_t LoadPps(const uint8_t* pData, size_t nSize, EngineImage& image);
 
 // Run-length decoders. Each reads at most nIn bytes and writes at most nOut;
 // a run that would pass the end of the output is cut there. Return the bytes
-// written.
+// decoded; the bytes after them (up to nOut) may have been overwritten.
 size_t DecodeRle8(const uint8_t* pIn, size_t nIn, uint8_t* pOut, size_t nOut);
 size_t DecodeRle24(const uint8_t* pIn, size_t nIn, uint8_t* pOut, size_t nOut);

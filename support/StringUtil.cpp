@@ -181,6 +181,61 @@ int SplitPathParts(const char* path, int flags, char* out)
     return 1;
 }
 
+namespace {
+
+// A component of only dots and spaces with two dots or more names a parent
+// folder once Windows drops its trailing dots and spaces.
+bool IsParentComponent(const char* start, size_t len)
+{
+    size_t dots = 0;
+    for (size_t i = 0; i < len; ++i) {
+        if (start[i] == '.')
+            ++dots;
+        else if (start[i] != ' ')
+            return false;
+    }
+    return dots >= 2;
+}
+
+bool StaysInside(const char* relative)
+{
+    const size_t len = std::strlen(relative);
+    if (len > 0 && IsPathSeparator(relative[0]))
+        return false;
+    size_t componentStart = 0;
+    for (size_t i = 0; i <= len; i += (i < len ? gbk::CharLength(relative, len, i) : 1)) {
+        if (i < len && relative[i] == ':')
+            return false;
+        if (i == len || IsPathSeparator(relative[i])) {
+            if (IsParentComponent(relative + componentStart, i - componentStart))
+                return false;
+            componentStart = i + 1;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int JoinInsidePath(const char* folder, const char* relative, char* out)
+{
+    out[0] = '\0';
+    if (!StaysInside(relative)) {
+        ZkmLog("path refused: \"%s\" leaves its folder", relative);
+        return 0;
+    }
+    const size_t folderLen = std::strlen(folder);
+    const size_t relativeLen = std::strlen(relative);
+    if (folderLen + relativeLen >= MAX_PATH) {
+        ZkmLog("path refused: %u bytes do not fit a path buffer",
+               static_cast<unsigned>(folderLen + relativeLen));
+        return 0;
+    }
+    std::memcpy(out, folder, folderLen);
+    std::memcpy(out + folderLen, relative, relativeLen + 1);
+    return 1;
+}
+
 COLORREF ParseRGB(const char* text, COLORREF defaultColour)
 {
     if (!text || !*text)

@@ -31,6 +31,13 @@ enum PathPartFlags {
 // A path that does not fit a path buffer gives 0 and an empty out.
 int SplitPathParts(const char* path, int flags, char* out);
 
+// Writes folder followed by relative to out (MAX_PATH bytes) when relative
+// stays inside the folder: no drive or colon, no leading separator, no
+// component made of two or more dots (with spaces, which Windows drops).
+// 0, with a log line and an empty out, for a path that would escape the
+// folder or not fit a path buffer.
+int JoinInsidePath(const char* folder, const char* relative, char* out);
+
 // Red, green and blue from "r g b" text (one number stands for all three);
 // the empty text gives defaultColour. Result is 0x00BBGGRR.
 COLORREF ParseRGB(const char* text, COLORREF defaultColour);

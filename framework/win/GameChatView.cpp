@@ -6,9 +6,9 @@
 
 #include <richedit.h>
 
-IMPLEMENT_DYNAMIC(CGameChatView, CFormView)
+IMPLEMENT_DYNAMIC(CGameChatView, CGameFormView)
 
-BEGIN_MESSAGE_MAP(CGameChatView, CFormView)
+BEGIN_MESSAGE_MAP(CGameChatView, CGameFormView)
     ON_WM_SIZE()
     ON_WM_ERASEBKGND()
     ON_BN_CLICKED(CGameChatView::IDC_INPUT, OnButton1)
@@ -21,19 +21,19 @@ BEGIN_MESSAGE_MAP(CGameChatView, CFormView)
     ON_MESSAGE(WM_CHAT_LINK, OnChatLink)
 END_MESSAGE_MAP()
 
-CGameChatView::CGameChatView(UINT nIDTemplate) : CFormView(nIDTemplate) {}
+CGameChatView::CGameChatView(UINT nIDTemplate) : CGameFormView(nIDTemplate) {}
 
 BOOL CGameChatView::Create(LPCWSTR lpszClassName, const char* lpszWindowName, DWORD dwStyle, const RECT& rect,
                            CWnd* pParentWnd, UINT nID, CCreateContext* pContext)
 {
     // The dialog's display control needs the rich-edit library before the dialog is made.
     return LoadRichEdit() &&
-           CFormView::Create(lpszClassName, lpszWindowName, dwStyle, rect, pParentWnd, nID, pContext);
+           CGameFormView::Create(lpszClassName, lpszWindowName, dwStyle, rect, pParentWnd, nID, pContext);
 }
 
 void CGameChatView::OnInitialUpdate()
 {
-    CFormView::OnInitialUpdate();
+    CGameFormView::OnInitialUpdate();
     m_display.SubclassDlgItem(m_nDisplayId, this);
     CreateChatFont();
     CreateFaceButton();
@@ -167,8 +167,9 @@ void CGameChatView::Layout(int nWidth, int nHeight)
     }
 }
 
-void CGameChatView::OnSize(UINT, int cx, int cy)
+void CGameChatView::OnSize(UINT nType, int cx, int cy)
 {
+    CGameFormView::OnSize(nType, cx, cy);
     Layout(cx, cy);
 }
 
@@ -210,7 +211,7 @@ BOOL CGameChatView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
         if (pLink->msg == WM_LBUTTONUP)
             *pResult = 1;
     }
-    return CFormView::OnNotify(wParam, lParam, pResult);
+    return CGameFormView::OnNotify(wParam, lParam, pResult);
 }
 
 LRESULT CGameChatView::OnWelcome(WPARAM, LPARAM)

@@ -8,13 +8,13 @@
 #include "controls/MarkupRichEdit.h"
 #include "controls/OwnerDrawButton.h"
 #include "framework/ChatLines.h"
+#include "framework/GameFormView.h"
 #include "framework/win/FacePicker.h"
 #include "framework/win/GameViewApp.h"
 #include "platform/mfc/win/Controls.h"
-#include "platform/mfc/win/Dialog.h"
 #include "platform/mfc/win/MessageMap.h"
 
-class CGameChatView : public CFormView {
+class CGameChatView : public CGameFormView {
     DECLARE_DYNAMIC(CGameChatView)
 public:
     enum {

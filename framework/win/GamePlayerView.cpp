@@ -7,9 +7,9 @@
 
 #include <commctrl.h>
 
-IMPLEMENT_DYNAMIC(CGamePlayerView, CFormView)
+IMPLEMENT_DYNAMIC(CGamePlayerView, CGameFormView)
 
-BEGIN_MESSAGE_MAP(CGamePlayerView, CFormView)
+BEGIN_MESSAGE_MAP(CGamePlayerView, CGameFormView)
     ON_WM_SIZE()
     ON_WM_CONTEXTMENU()
     ON_MESSAGE(WM_GAME_START, OnStart)
@@ -27,12 +27,12 @@ const char* const kColumnTitles[] = {"用户名", "昵称", "级别", "积分", 
 
 } // namespace
 
-CGamePlayerView::CGamePlayerView(UINT nIDTemplate) : CFormView(nIDTemplate) {}
+CGamePlayerView::CGamePlayerView(UINT nIDTemplate) : CGameFormView(nIDTemplate) {}
 
 BOOL CGamePlayerView::Create(LPCWSTR lpszClassName, const char* lpszWindowName, DWORD dwStyle, const RECT& rect,
                              CWnd* pParentWnd, UINT nID, CCreateContext* pContext)
 {
-    if (!CFormView::Create(lpszClassName, lpszWindowName, dwStyle, rect, pParentWnd, nID, pContext))
+    if (!CGameFormView::Create(lpszClassName, lpszWindowName, dwStyle, rect, pParentWnd, nID, pContext))
         return FALSE;
     if (!m_list.Create(LVS_REPORT | LVS_SHOWSELALWAYS | WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, IDC_LIST))
         return FALSE;
@@ -47,7 +47,7 @@ BOOL CGamePlayerView::Create(LPCWSTR lpszClassName, const char* lpszWindowName, 
 
 void CGamePlayerView::OnInitialUpdate()
 {
-    CFormView::OnInitialUpdate();
+    CGameFormView::OnInitialUpdate();
     m_colors = ReadPlayerColors(m_pApp->GetUserDataFile());
     CRect client;
     GetClientRect(&client);
@@ -160,8 +160,9 @@ void CGamePlayerView::ShowUserDetails(int nRow)
                    static_cast<LPARAM>(m_list.GetItemData(nRow)));
 }
 
-void CGamePlayerView::OnSize(UINT, int cx, int cy)
+void CGamePlayerView::OnSize(UINT nType, int cx, int cy)
 {
+    CGameFormView::OnSize(nType, cx, cy);
     if (m_list.IsWindow())
         m_list.MoveWindow(0, 0, cx, cy);
 }

@@ -8,9 +8,9 @@
 
 #include "controls/IconMenu.h"
 #include "controls/SortListCtrl.h"
+#include "framework/GameFormView.h"
 #include "framework/PlayerRows.h"
 #include "framework/win/GameViewApp.h"
-#include "platform/mfc/win/Dialog.h"
 #include "platform/mfc/win/MessageMap.h"
 
 #include <unordered_set>
@@ -22,7 +22,7 @@ struct PlayerColors {
     COLORREF crUnwelcome = 3158064;
 };
 
-class CGamePlayerView : public CFormView {
+class CGamePlayerView : public CGameFormView {
     DECLARE_DYNAMIC(CGamePlayerView)
 public:
     enum { IDC_LIST = 1, IDR_PLAYER_MENU = 130, ID_MENU_SEE_CARDS = 32782 };

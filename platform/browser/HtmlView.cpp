@@ -135,12 +135,6 @@ void CHtmlView::Navigate2(const char* pszURL, DWORD dwFlags, const char* pszTarg
     }).detach();
 }
 
-void CHtmlView::Stop()
-{
-    ++m_nNavigation;
-    m_bBusy = FALSE;
-}
-
 LRESULT CHtmlView::OnPageArrived(WPARAM wParam, LPARAM lParam)
 {
     auto records = TakeRecords<PageResultPtr, NoRecordPtr>(wParam, lParam);

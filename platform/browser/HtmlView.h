@@ -29,8 +29,6 @@ public:
     void Navigate2(const char* pszURL, DWORD dwFlags = 0, const char* pszTargetFrameName = nullptr,
                    const char* pszHeaders = nullptr, const void* pPostData = nullptr,
                    DWORD nPostLength = 0);
-    // Drops the navigation in progress.
-    void Stop();
     CString GetLocationURL() const { return m_strLocation; }
     BOOL GetBusy() const { return m_bBusy; }
     const CHtmlPage& GetPage() const { return m_page; }

@@ -7,6 +7,8 @@
 
 #include "tests/engine/LogCapture.h"
 
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -163,6 +165,56 @@ TEST(PpsDecoder, DecodesIndexedFramesWithAndWithoutAlpha)
         // The own palette always spans 256 entries, zero past the stored two.
         EXPECT_EQ(Bytes(image.m_pPalette, image.m_pPalette + 6), kPalette);
         EXPECT_EQ(image.m_pPalette[255 * 3 + 2], 0);
+    }
+}
+
+// One-row frames of 1 to 40 pixels, so every way a frame's end falls within
+// the decoder's blocks of pixels is met: literals that end with the data
+// (held in a buffer of exactly its size, where a read past it shows), and a
+// colour run longer than the frame.
+TEST(PpsDecoder, DecodesLiteralsEndingWithTheDataAndRunsCutByTheFrame)
+{
+    auto token = [](uint8_t nControl, const uint8_t* pFrom, size_t nBytes) {
+        Bytes b = {nControl};
+        b.insert(b.end(), pFrom, pFrom + nBytes);
+        return b;
+    };
+    const struct {
+        const char* name;
+        bool bIndexed, bAlphaPlane;
+    } kinds[] = {{"true colour", false, true}, {"opaque true colour", false, false}, {"indexed", true, true}};
+    for (const auto& kind : kinds) {
+        const size_t nValueBytes = kind.bIndexed ? 1 : 3, nBpp = kind.bIndexed ? 2 : 4;
+        const uint16_t nFrameFlags = uint16_t((kind.bIndexed ? int(PPS_FRAME_INDEXED) : 0) | (kind.bAlphaPlane ? int(PPS_FRAME_ALPHA) : 0));
+        for (uint16_t w = 1; w <= 40; ++w) {
+            Bytes values, alpha;
+            for (size_t j = 0; j < w * nValueBytes; ++j)
+                values.push_back(uint8_t(j * 7 + 1));
+            for (size_t k = 0; k < w; ++k)
+                alpha.push_back(uint8_t(k * 13 + 5));
+            const Bytes alphaPlane = kind.bAlphaPlane ? token(uint8_t(w << 2 | 1), alpha.data(), w) : Bytes();
+            for (bool bLiteral : {true, false}) {
+                const Bytes colour = bLiteral ? token(uint8_t(w << 2 | 1), values.data(), values.size())
+                                              : token(63 << 2, values.data(), nValueBytes);
+                const uint32_t nBytes = uint32_t(w * nBpp);
+                const Bytes file = [&] {
+                    Bytes b = Header(PPS_RLE, IMAGE_ALPHA | (kind.bIndexed ? uint32_t(IMAGE_OWN_PALETTE) : 0), 1, w, 1, 0, nBytes);
+                    Frame(b, nFrameFlags, 0, colour, alphaPlane, nBytes);
+                    return b;
+                }();
+                std::unique_ptr<uint8_t[]> data(new uint8_t[file.size()]);
+                memcpy(data.get(), file.data(), file.size());
+                Bytes expected;
+                for (size_t k = 0; k < w; ++k) {
+                    const uint8_t* pValue = values.data() + (bLiteral ? k : 0) * nValueBytes;
+                    expected.insert(expected.end(), pValue, pValue + nValueBytes);
+                    expected.push_back(kind.bAlphaPlane ? alpha[k] : 255);
+                }
+                EngineImage image;
+                ASSERT_EQ(LoadPps(data.get(), file.size(), image), nBytes) << kind.name << " width " << w;
+                EXPECT_EQ(Pixels(image), expected) << kind.name << " width " << w << (bLiteral ? " literal" : " run");
+            }
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "support/StringUtil.h"
 
+#include "tests/support/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -105,6 +107,43 @@ TEST(StringUtil, SplitPathPartsRefusesAPathThatDoesNotFit)
     const std::string longPath = "C:\\" + std::string(MAX_PATH, 'a');
     char out[MAX_PATH] = "old";
     EXPECT_EQ(SplitPathParts(longPath.c_str(), PATH_DIR, out), 0);
+    EXPECT_STREQ(out, "");
+}
+
+TEST(StringUtil, JoinInsidePathKeepsFilesInsideTheirFolder)
+{
+    CLogCapture log("StringUtilTest");
+    const struct {
+        const char* relative;
+        int accepted;
+    } cases[] = {
+        {"bk.bmp", 1},
+        {"img\\bk.bmp", 1},
+        {"a..b\\.\\c.bmp", 1},
+        {"\xb1\x5c..\\x.bmp", 1},  // a GBK character whose trail byte is a backslash
+        {"..\\x.bmp", 0},
+        {"img/../../x.bmp", 0},
+        {"img\\..", 0},
+        {"... \\x.bmp", 0},
+        {"\\x.bmp", 0},
+        {"/x.bmp", 0},
+        {"\\\\host\\share\\x.bmp", 0},
+        {"C:\\x.bmp", 0},
+        {"C:x.bmp", 0},
+        {"x.bmp:stream", 0},
+    };
+    for (const auto& c : cases) {
+        char out[MAX_PATH] = "old";
+        EXPECT_EQ(JoinInsidePath("D:\\skins\\a\\", c.relative, out), c.accepted) << c.relative;
+        EXPECT_EQ(std::string(out), c.accepted ? "D:\\skins\\a\\" + std::string(c.relative) : "")
+            << c.relative;
+    }
+    EXPECT_NE(log.Text().find("path refused: \"..\\x.bmp\" leaves its folder"), std::string::npos);
+
+    const std::string folder(MAX_PATH - 6, 'f');
+    char out[MAX_PATH];
+    EXPECT_EQ(JoinInsidePath(folder.c_str(), "a.bmp", out), 1);
+    EXPECT_EQ(JoinInsidePath(folder.c_str(), "ab.bmp", out), 0);
     EXPECT_STREQ(out, "");
 }
 

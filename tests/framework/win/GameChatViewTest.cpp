@@ -97,7 +97,7 @@ TEST_F(GameChatView, OtherLinesAndTheWelcome)
 
 TEST_F(GameChatView, InputRowUnderTheDisplay)
 {
-    m_pView->SetWindowPos(nullptr, 0, 0, 300, 200, SWP_NOZORDER);
+    m_pView->SetWindowPos(nullptr, 0, 0, 298, 198, SWP_NOZORDER);  // grows by 2 to cover its cell border
     const int nRow = Place(m_pView->GetInput()).Height();
     ASSERT_GT(nRow, 0);
     EXPECT_EQ(CRect(0, 0, 300, 200 - nRow), Place(m_pView->GetDisplay()));

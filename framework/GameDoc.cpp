@@ -1,0 +1,3 @@
+#include "framework/GameDoc.h"
+
+IMPLEMENT_DYNCREATE(CGameDoc, CDocument)
