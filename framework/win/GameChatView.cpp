@@ -1,10 +1,15 @@
 #include "framework/win/GameChatView.h"
 
 #include "framework/FrameworkMessages.h"
+#include "platform/mfc/win/TextConv.h"
 #include "platform/mfc/win/WinApp.h"
+#include "support/StringUtil.h"
 #include "support/win/GdiUtil.h"
 
 #include <richedit.h>
+
+#include <cstdio>
+#include <cstring>
 
 IMPLEMENT_DYNAMIC(CGameChatView, CGameFormView)
 
@@ -74,6 +79,19 @@ void CGameChatView::SetFaceFolder(const char* pszPath)
 {
     m_picker.SetFaceFolder(pszPath);
     m_display.SetFaceFolder(m_picker.GetFaceFolder());
+}
+
+void CGameChatView::LoadPhrases(const char* pszFile)
+{
+    FILE* pFile = ::_wfopen(GbkToWide(pszFile).c_str(), L"rb");
+    if (!pFile)
+        return;
+    char szLine[1024];
+    while (std::fgets(szLine, sizeof szLine, pFile)) {
+        szLine[std::strcspn(szLine, "\r\n")] = '\0';
+        m_input.AddString(TrimSpaces(szLine));
+    }
+    std::fclose(pFile);
 }
 
 void CGameChatView::EnableLinks(BOOL bAllow)

@@ -44,6 +44,9 @@ public:
     virtual void SetMaxTagSize(int nTwips) { m_display.SetMaxFontSize(nTwips); }
     virtual void SetFaceButtonIcon(UINT nIconId) { m_faceButton.SetIconResource(nIconId, 0); }
     virtual void SetFaceFolder(const char* pszPath);
+    // Each line of the file (at most 1023 bytes, spaces trimmed) joins the
+    // input's list; nothing when the file cannot be opened.
+    virtual void LoadPhrases(const char* pszFile);
     virtual void EnableLinks(BOOL bAllow);
     virtual void ShowFaceButton(BOOL bShow);
     virtual BOOL CreateChatFont();

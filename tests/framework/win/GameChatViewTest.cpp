@@ -1,10 +1,13 @@
 #include "framework/win/GameChatView.h"
 
 #include "framework/FrameworkMessages.h"
+#include "platform/mfc/win/TextConv.h"
 #include "tests/framework/win/FakeViewApp.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -114,6 +117,27 @@ TEST_F(GameChatView, LinksOpenOnlyWebAddresses)
     m_pView->SendMessage(WM_CHAT_LINK, reinterpret_cast<WPARAM>("  http://notice.test/a  "));
     m_pView->SendMessage(WM_CHAT_LINK, reinterpret_cast<WPARAM>("C:\\Windows\\notepad.exe"));
     EXPECT_EQ(std::vector<std::string>{"open http://notice.test/a"}, m_app.m_requests);
+}
+
+TEST_F(GameChatView, PhrasesJoinTheInputList)
+{
+    wchar_t szTemp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, szTemp);
+    const std::wstring file = std::wstring(szTemp) + L"vmbq_phrases_" + std::to_wstring(::GetCurrentProcessId());
+    FILE* pFile = ::_wfopen(file.c_str(), L"wb");
+    ASSERT_NE(nullptr, pFile);
+    std::fputs("  快点吧  \r\nhello\n", pFile);
+    std::fclose(pFile);
+    m_pView->LoadPhrases(WideToGbk(file.c_str()));
+    m_pView->LoadPhrases("C:\\no\\such\\file.txt");
+    ::DeleteFileW(file.c_str());
+    CComboBox& input = m_pView->GetInput();
+    ASSERT_EQ(2, input.GetCount());
+    CString strFirst, strSecond;
+    input.GetLBText(0, strFirst);
+    input.GetLBText(1, strSecond);
+    EXPECT_STREQ("快点吧", strFirst);
+    EXPECT_STREQ("hello", strSecond);
 }
 
 } // namespace
