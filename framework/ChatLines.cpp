@@ -1,22 +1,22 @@
 #include "framework/ChatLines.h"
 
+#include "framework/FieldText.h"
+
 #include <cstring>
 
 namespace {
-
-// A text field of a record, up to its NUL or the end of the field.
-CString FieldText(const char* pszField, size_t nField)
-{
-    const void* pEnd = std::memchr(pszField, '\0', nField);
-    const size_t nLength = pEnd ? static_cast<const char*>(pEnd) - pszField : nField;
-    return CString(pszField, static_cast<int>(nLength));
-}
 
 CString FullName(const CHallRecords& records, int nUserId)
 {
     char szName[CHallRecords::USER_FULL_NAME];
     records.GetUserFullName(nUserId, szName);
     return szName;
+}
+
+BOOL IsHighlighted(const CHallRecords& records, int nUserId)
+{
+    const UserRecord* pUser = records.FindUser(nUserId);
+    return pUser && (pUser->dwFlags & USER_FLAG_HIGHLIGHTED);
 }
 
 BOOL StartsWithNoCase(const CString& strText, const char* pszStart)
@@ -29,8 +29,7 @@ BOOL StartsWithNoCase(const CString& strText, const char* pszStart)
 
 CString CChatLines::Prefix(const CHallRecords& records, int nUserId)
 {
-    const UserRecord* pUser = records.FindUser(nUserId);
-    if (pUser && (pUser->dwFlags & USER_FLAG_HIGHLIGHTED))
+    if (IsHighlighted(records, nUserId))
         return "<c=255,e=b,s=300>";
     CString strPrefix;
     strPrefix.Format("<c=%d>", COLOUR_NAME);
@@ -64,7 +63,7 @@ CString CChatLines::UserLine(const CHallRecords& records, const ChatRequest& cha
     CString strLine;
     strLine.Format(" %s说: %s%s\n", (const char*)FullName(records, nSender),
                    (const char*)Prefix(records, nSender),
-                   (const char*)FieldText(chat.szText, sizeof chat.szText));
+                   (const char*)FieldText(chat.szText));
     return strLine;
 }
 
@@ -78,8 +77,7 @@ CString CChatLines::CallLine(const CHallRecords& records, const CallRequest& cal
 
 CString CChatLines::WatcherLine(const CHallRecords& records, int nUserId, BOOL bEnters)
 {
-    const UserRecord* pUser = records.FindUser(nUserId);
-    if (pUser && (pUser->dwFlags & USER_FLAG_HIGHLIGHTED))
+    if (IsHighlighted(records, nUserId))
         return CString();
     CString strLine;
     strLine.Format(bEnters ? " <c=%d>%s进入旁观 \n" : " <c=%d>%s退出旁观 \n", COLOUR_WATCHER,
@@ -91,8 +89,8 @@ CString CChatLines::WelcomeLine(const RoomInfo& room, int nTableNo)
 {
     CString strLine;
     strLine.Format(" 欢迎来到<s=180,c=%d,e=b>%s\n<> 您的位置： %s 第%d桌\r\n", COLOUR_GAME,
-                   (const char*)FieldText(room.szGameName, sizeof room.szGameName),
-                   (const char*)FieldText(room.szRoomName, sizeof room.szRoomName), nTableNo + 1);
+                   (const char*)FieldText(room.szGameName),
+                   (const char*)FieldText(room.szRoomName), nTableNo + 1);
     return strLine;
 }
 

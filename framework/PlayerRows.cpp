@@ -1,5 +1,6 @@
 #include "framework/PlayerRows.h"
 
+#include "framework/FieldText.h"
 #include "framework/FrameworkProtocol.h"
 #include "support/StringUtil.h"
 
@@ -7,18 +8,6 @@
 #include <cstring>
 
 namespace {
-
-CString FieldText(const char* pszField, size_t nField)
-{
-    const void* pEnd = std::memchr(pszField, '\0', nField);
-    return CString(pszField, static_cast<int>(pEnd ? static_cast<const char*>(pEnd) - pszField : nField));
-}
-
-template <size_t N>
-CString FieldText(const char (&field)[N])
-{
-    return FieldText(field, N);
-}
 
 // Server values may be anything: their sum wraps as the 32-bit words do.
 int32_t WrappingSum(int32_t a, int32_t b)
