@@ -112,6 +112,20 @@ TEST_F(GameChatView, InputRowUnderTheDisplay)
     EXPECT_EQ(0, Place(m_pView->GetFaceButton()).Width());
 }
 
+TEST_F(GameChatView, FacePickerOpensAboveTheFaceButton)
+{
+    m_pView->SendMessage(WM_COMMAND, MAKEWPARAM(CGameChatView::IDC_FACE_BUTTON, BN_CLICKED), 0);
+    CFacePicker& picker = m_pView->GetFacePicker();
+    ASSERT_TRUE(picker.IsWindow());
+    EXPECT_TRUE(::IsWindowVisible(picker));
+    EXPECT_STREQ("C:\\platform\\Share\\Image\\face\\", picker.GetFaceFolder());
+    CRect button, shown;
+    m_pView->GetFaceButton().GetWindowRect(&button);
+    picker.GetWindowRect(&shown);
+    EXPECT_EQ(button.right, shown.right);
+    EXPECT_EQ(button.top, shown.bottom);
+}
+
 TEST_F(GameChatView, LinksOpenOnlyWebAddresses)
 {
     m_pView->SendMessage(WM_CHAT_LINK, reinterpret_cast<WPARAM>("  http://notice.test/a  "));

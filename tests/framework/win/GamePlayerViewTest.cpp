@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <string>
 #include <vector>
 
@@ -174,6 +176,28 @@ TEST_F(GamePlayerView, ClicksReachTheChatAndTheHall)
     list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
     m_pView->SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(3000, 3000));  // beside the list
     EXPECT_EQ(0u, list.GetSelectedCount());
+}
+
+TEST_F(GamePlayerView, OwnRowIsDrawnBold)
+{
+    Start();
+    HDC hdc = ::CreateCompatibleDC(nullptr);
+    for (int nUserId : {101, 102}) {
+        ::SelectObject(hdc, ::GetStockObject(DEFAULT_GUI_FONT));  // a normal weight
+        NMLVCUSTOMDRAW draw = {};
+        draw.nmcd.hdr.hwndFrom = m_pView->GetList();
+        draw.nmcd.hdr.idFrom = CGamePlayerView::IDC_LIST;
+        draw.nmcd.hdr.code = NM_CUSTOMDRAW;
+        draw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
+        draw.nmcd.hdc = hdc;
+        draw.nmcd.lItemlParam = nUserId;
+        EXPECT_EQ(CDRF_NEWFONT, m_pView->SendMessage(WM_NOTIFY, CGamePlayerView::IDC_LIST,
+                                                     reinterpret_cast<LPARAM>(&draw)));
+        LOGFONTW font = {};
+        ::GetObjectW(::GetCurrentObject(hdc, OBJ_FONT), sizeof font, &font);
+        EXPECT_EQ(nUserId == 101, font.lfWeight == FW_BOLD) << nUserId;
+    }
+    ::DeleteDC(hdc);
 }
 
 TEST(PlayerColors, PerUserFileOrDefaults)
