@@ -29,6 +29,7 @@ public:
 
     explicit CGameChatView(UINT nIDTemplate = IDD);
 
+    // Set before the window is made.
     void SetViewApp(IGameViewApp* pApp) { m_pApp = pApp; }
     BOOL Create(LPCWSTR lpszClassName, const char* lpszWindowName, DWORD dwStyle, const RECT& rect,
                 CWnd* pParentWnd, UINT nID, CCreateContext* pContext = nullptr) override;

@@ -106,11 +106,17 @@ void CGamePlayerView::AddUser(const UserRecord& user)
     if (!CPlayerRows::HasRow(user))
         return;
     const int nRow = m_list.GetItemCount();
-    // Portraits are in chair order: a player's row shows his chair's; a watcher's none.
-    const BOOL bWatcher = m_pApp->GetFrameworkApp().GetHallRecords().IsWatcherId(user.nUserId);
-    m_list.InsertItem(nRow, "", bWatcher ? -1 : user.nChair);
+    m_list.InsertItem(nRow, "", PortraitOf(user.nUserId));
     FillRow(nRow, user);
     m_list.SetItemData(nRow, static_cast<DWORD_PTR>(user.nUserId));
+}
+
+int CGamePlayerView::PortraitOf(int nUserId)
+{
+    // The portraits are in chair order: a player shows his chair's, a watcher none.
+    const CHallRecords& records = m_pApp->GetFrameworkApp().GetHallRecords();
+    const UserRecord* pUser = records.FindUser(nUserId);
+    return pUser && !records.IsWatcherId(nUserId) ? pUser->nChair : -1;
 }
 
 void CGamePlayerView::RemoveUser(UserRecord& user)
@@ -255,7 +261,8 @@ void CGamePlayerView::BuildPlayerMenu(CIconMenu& menu, int nRow)
     records.GetUserFullName(m_nMenuUser, szFullName);
     CImageList portrait;
     CImageList* pPortraits = m_pApp->GetPortraits(FALSE);
-    HICON hPortrait = pPortraits ? pPortraits->ExtractIcon(nRow) : nullptr;
+    const int nPortrait = PortraitOf(m_nMenuUser);
+    HICON hPortrait = pPortraits && nPortrait >= 0 ? pPortraits->ExtractIcon(nPortrait) : nullptr;
     if (hPortrait && portrait.Create(16, 16, ILC_COLOR24 | ILC_MASK, 1, 1))
         portrait.Add(hPortrait);
     if (hPortrait)

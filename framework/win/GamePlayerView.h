@@ -29,6 +29,7 @@ public:
 
     explicit CGamePlayerView(UINT nIDTemplate);
 
+    // Set before the window is made.
     void SetViewApp(IGameViewApp* pApp) { m_pApp = pApp; }
     // The form, then the list and the fonts; FALSE when the form or the list fails.
     BOOL Create(LPCWSTR lpszClassName, const char* lpszWindowName, DWORD dwStyle, const RECT& rect,
@@ -58,6 +59,8 @@ public:
 
 protected:
     void FillRow(int nRow, const UserRecord& user);
+    // The user's image in the portrait lists, -1 for none.
+    int PortraitOf(int nUserId);
     void ShowPlayerMenu(CPoint point);
     int MenuUserRow() const { return m_list.FindItemByData(static_cast<DWORD_PTR>(m_nMenuUser)); }
 
