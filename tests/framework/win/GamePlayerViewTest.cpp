@@ -29,6 +29,21 @@ public:
     std::vector<std::string> m_seen;
 };
 
+// Counts the player menus it opens, and closes each one at once.
+class CMenuCountingView : public CGamePlayerView {
+public:
+    CMenuCountingView() : CGamePlayerView(IDD_TEST_PLAYERS) {}
+    void PrepareContextMenu(CIconMenu&, int nRow) override
+    {
+        m_menuRows.push_back(nRow);
+        ::SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR nId, DWORD) {
+            ::KillTimer(nullptr, nId);
+            ::EndMenu();
+        });
+    }
+    std::vector<int> m_menuRows;
+};
+
 class GamePlayerView : public ::testing::Test {
 protected:
     void SetUp() override
@@ -43,10 +58,10 @@ protected:
         if (m_pView)
             m_pView->DestroyWindow();
     }
-    void Start(uint32_t dwRoomFlags = 0)
+    void Start(uint32_t dwRoomFlags = 0, CGamePlayerView* pView = nullptr)
     {
         LoadTestTable(m_app.m_app.m_records, dwRoomFlags);
-        m_pView = new CGamePlayerView(IDD_TEST_PLAYERS);  // a view deletes itself with its window
+        m_pView = pView ? pView : new CGamePlayerView(IDD_TEST_PLAYERS);  // a view deletes itself with its window
         m_pView->SetViewApp(&m_app);
         ASSERT_TRUE(m_pView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 480, 200), &m_parent, 100));
         m_pView->OnInitialUpdate();
@@ -198,6 +213,23 @@ TEST_F(GamePlayerView, OwnRowIsDrawnBold)
         EXPECT_EQ(nUserId == 101, font.lfWeight == FW_BOLD) << nUserId;
     }
     ::DeleteDC(hdc);
+}
+
+TEST_F(GamePlayerView, RightClicksOpenTheMenuOnlyOnARow)
+{
+    CMenuCountingView* pView = new CMenuCountingView;
+    Start(0, pView);
+    CSortListCtrl& list = pView->GetList();
+    CRect header, row, client;
+    ASSERT_TRUE(list.GetHeaderCtrl()->GetItemRect(0, &header));
+    list.GetItemRect(1, &row, LVIR_BOUNDS);
+    list.GetClientRect(&client);
+    const CPoint points[] = {header.CenterPoint(), CPoint(20, client.bottom - 3), row.CenterPoint()};
+    for (CPoint point : points) {
+        list.ClientToScreen(&point);
+        pView->SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(point.x, point.y));
+    }
+    EXPECT_EQ(std::vector<int>{1}, pView->m_menuRows);
 }
 
 TEST(PlayerColors, PerUserFileOrDefaults)
