@@ -55,7 +55,6 @@ public:
     static PlayerColors ReadPlayerColors(const char* pszUserFile);
 
     CSortListCtrl& GetList() { return m_list; }
-    const PlayerColors& GetColors() const { return m_colors; }
 
 protected:
     void FillRow(int nRow, const UserRecord& user);
