@@ -68,8 +68,11 @@ protected:                    \
 
 // Commands and notifications --------------------------------------------------
 
-// Menu and accelerator commands, and controls' code 0 (a button's click).
-#define VMBQ_IS_COMMAND (message == WM_COMMAND && (HIWORD(wParam) == 0 || HIWORD(wParam) == 1))
+// Menu commands, accelerator commands (code 1 with no control) and controls'
+// code 0 (a button's click); a control's code 1 (a list's selection change)
+// is a notification, not a command.
+#define VMBQ_IS_COMMAND \
+    (message == WM_COMMAND && (HIWORD(wParam) == 0 || (HIWORD(wParam) == 1 && lParam == 0)))
 // void memberFxn()
 #define ON_COMMAND(id, memberFxn)                                  \
     if (VMBQ_IS_COMMAND && LOWORD(wParam) == (id)) {               \

@@ -162,6 +162,15 @@ TEST_F(MessageMapTest, CommandsMatchTheirIdOnly)
     EXPECT_EQ(wnd.log, std::vector<std::string>{"command"});
 }
 
+TEST_F(MessageMapTest, CodeOneIsACommandOnlyFromAnAccelerator)
+{
+    wnd.log.clear();
+    wnd.SendMessage(WM_COMMAND, MAKEWPARAM(kCommandId, 1));  // accelerator
+    // A control's code 1 (a list box's selection change) is a notification.
+    wnd.SendMessage(WM_COMMAND, MAKEWPARAM(kCommandId, 1), reinterpret_cast<LPARAM>(wnd.m_hWnd));
+    EXPECT_EQ(wnd.log, std::vector<std::string>{"command"});
+}
+
 TEST_F(MessageMapTest, NotificationsReachTheParentUnlessTheControlTakesThemItself)
 {
     wnd.log.clear();
