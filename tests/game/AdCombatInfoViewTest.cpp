@@ -5,12 +5,19 @@
 #include "tests/game/TestGameApp.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
 
 using Grid = std::vector<std::vector<std::string>>;
+
+// Lets the test draw the pane into a memory canvas.
+class CDrawnView : public CAdCombatInfoView {
+public:
+    using CAdCombatInfoView::OnDraw;
+};
 
 class AdCombatInfoViewTest : public ::testing::Test {
 protected:
@@ -26,7 +33,7 @@ protected:
         }
         ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
                                       nullptr, nullptr));
-        m_pView = new CAdCombatInfoView;
+        m_pView = new CDrawnView;
         ASSERT_TRUE(m_pView->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 360, 200), &m_parent,
                                     AFX_IDW_PANE_FIRST));
         m_pView->OnInitialUpdate();
@@ -72,7 +79,7 @@ protected:
     }
 
     CWnd m_parent;
-    CAdCombatInfoView* m_pView = nullptr;
+    CDrawnView* m_pView = nullptr;
 };
 
 TEST_F(AdCombatInfoViewTest, RoundsStandNewestFirstRightOfTheRunningScore)
@@ -129,6 +136,7 @@ TEST_F(AdCombatInfoViewTest, PointsOfTheTabStripSelectTheirTab)
         {x0 - 12, 26, 0},          // its slanted left foot
         {x0 + w0 + 5, 14, 0},      // the tip of its right cut
         {x0 + w0 + 3, 26, 1},      // below the cut: no tab, the selection stays
+        {x0 + w0 + 6, 20, 1},
         {x0 - 2, 2, 1},            // left of its slant
         {300, 27, 1},              // the strip beyond the tabs
     };
@@ -159,6 +167,50 @@ TEST_F(AdCombatInfoViewTest, HoverShowsTheAdvertPageUntilTheMouseHasLeft)
     EXPECT_EQ(m_pView->GetSelectedTab(), CAdCombatInfoView::TAB_BOARD);
     EXPECT_TRUE(m_pView->GetBoard().IsWindowVisible());
     EXPECT_FALSE(m_pView->GetAdvertPage().IsWindowVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AdCombatInfoViewTest, StripShowsTheSelectedTabOnTopInItsColour)
+{
+    Open(0, 0, 0);
+    CDC dcScreen;
+    dcScreen.Attach(::GetDC(nullptr));
+    CDC dcCanvas;
+    dcCanvas.CreateCompatibleDC(&dcScreen);
+    CBitmap canvas;
+    canvas.CreateCompatibleBitmap(&dcScreen, 360, 200);
+    dcCanvas.SelectObject(&canvas);
+    ::ReleaseDC(nullptr, dcScreen.Detach());
+
+    const int x0 = m_pView->GetTabLeft(0), x1 = m_pView->GetTabLeft(1);
+    const int xEnd = x1 + m_pView->GetTabWidth(1);
+    for (int nTab : {CAdCombatInfoView::TAB_BOARD, CAdCombatInfoView::TAB_ADVERT}) {
+        if (nTab == CAdCombatInfoView::TAB_ADVERT)
+            m_pView->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x0 + 4, 10));
+        m_pView->OnDraw(&dcCanvas);
+        const COLORREF crAdvert = nTab == CAdCombatInfoView::TAB_ADVERT ? 7247935 : 6253603;
+        const COLORREF crBoard = nTab == CAdCombatInfoView::TAB_BOARD ? 7247935 : 6253603;
+        EXPECT_EQ(dcCanvas.GetPixel(x0 + 3, 3), crAdvert);
+        EXPECT_EQ(dcCanvas.GetPixel(x1 + 3, 3), crBoard);
+        EXPECT_EQ(dcCanvas.GetPixel(xEnd + 20, 3), 7636537u);  // the strip beyond the tabs
+        // Where the tabs overlap at their feet the selected one lies on top.
+        EXPECT_EQ(dcCanvas.GetPixel(x1 - 6, 24), nTab == CAdCombatInfoView::TAB_BOARD ? crBoard : crAdvert);
+    }
+}
+
+TEST_F(AdCombatInfoViewTest, StartTakesThePostedAdvertAddress)
+{
+    Open(0, 0, 0);
+    EXPECT_FALSE(m_pView->GetAdvertPage().GetBusy());
+    AdvertUrlPtr pszUrl(new char[32]);
+    std::snprintf(pszUrl.get(), 32, "http://127.0.0.1:9/ad.html");
+    // Handled at once, as its post would be: the view owns the address now.
+    m_pView->SendMessage(WM_GAME_START, reinterpret_cast<WPARAM>(pszUrl.release()), 0);
+    EXPECT_TRUE(m_pView->GetAdvertPage().GetBusy());
+    EXPECT_EQ(m_pView->GetBoard().GetItemCount(), 4);
 }
 
 }  // namespace
