@@ -4,7 +4,6 @@
 #include "game/GameDialogHost.h"
 #include "rules/RecordBytes.h"
 #include "support/win/GdiUtil.h"
-#include "support/win/PostedRecords.h"
 
 #include <cstddef>
 
@@ -65,9 +64,9 @@ void CAdCombatInfoView::AddTab(const char* pszTitle)
         m_nSelectedTab = 0;
 }
 
-LRESULT CAdCombatInfoView::OnStart(WPARAM wParam, LPARAM lParam)
+LRESULT CAdCombatInfoView::OnStart(WPARAM wParam, LPARAM)
 {
-    const AdvertUrlPtr pszUrl = std::move(TakeRecords<AdvertUrlPtr, AdvertUrlPtr>(wParam, lParam).first);
+    const AdvertUrlPtr pszUrl(reinterpret_cast<char*>(wParam));
     if (pszUrl)
         m_html.NavigateEx(pszUrl.get());
     RebuildList();
@@ -79,7 +78,7 @@ void CAdCombatInfoView::OnDestroy()
     // Advert addresses still on their way are freed here.
     MSG msg;
     while (::PeekMessageW(&msg, m_hWnd, WM_GAME_START, WM_GAME_START, PM_REMOVE))
-        TakeRecords<AdvertUrlPtr, AdvertUrlPtr>(msg.wParam, msg.lParam);
+        AdvertUrlPtr(reinterpret_cast<char*>(msg.wParam));
     CFormView::OnDestroy();
 }
 

@@ -5,13 +5,12 @@
 // Hovering over or clicking the advert tab shows the page; the board comes
 // back by itself once the mouse has left the pane for a while.
 //
-// The frame posts WM_GAME_START with a heap copy of the advert address
-// (AdvertUrlPtr, or none); the game's handler of the round result calls
-// AddRoundColumn.
+// The frame posts WM_GAME_START with a heap copy of the advert address as
+// wParam (an AdvertUrlPtr released to the view, or null); the game's handler
+// of the round result calls AddRoundColumn.
 
 #include "controls/FixHtmlView.h"
 #include "platform/mfc/core/Containers.h"
-#include "platform/mfc/win/Dialog.h"
 #include "platform/mfc/win/Mfc.h"
 #include "rules/RoundRecords.h"
 

@@ -39,7 +39,7 @@ BOOL CExitReplyDlg::OnInitDialog()
     m_nameLabel.SetLinkCursor(nullptr);
     IGameDialogHost* pHost = GetGameDialogHost();
     if (pHost)
-        m_nameLabel.SetWindowText(GetUserName(pHost->GetFrameworkApp(), m_nRequesterId));
+        m_nameLabel.SetWindowText(UserNameByID(pHost->GetFrameworkApp(), m_nRequesterId));
     SetDlgItemText(IDC_REASON, m_szReason);
     ::EnableWindow(::GetDlgItem(m_hWnd, IDC_REASON), FALSE);
     return TRUE;

@@ -99,7 +99,7 @@ void CExitRequestDlg::OnAskLeave()
         IFrameworkApp& app = pHost->GetFrameworkApp();
         CString strLine;
         strLine.Format(" <c=%d>%s请求退出 \r\n", static_cast<int>(kLineColour),
-                       static_cast<const char*>(GetUserName(app, app.GetUserID())));
+                       static_cast<const char*>(UserNameByID(app, app.GetUserID())));
         pHost->ShowChatText(strLine);
     }
     SendMessage(WM_CLOSE);

@@ -24,7 +24,7 @@ CString FieldText(const char* pField, size_t nSize)
     return CString(pField, static_cast<int>(nLength));
 }
 
-CString GetUserName(IFrameworkApp& app, int nUserId)
+CString UserNameByID(IFrameworkApp& app, int nUserId)
 {
     const UserRecord* pUser = app.GetHallRecords().FindUser(nUserId);
     return pUser ? FieldText(pUser->szName, sizeof pUser->szName) : CString();

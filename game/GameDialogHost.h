@@ -27,7 +27,7 @@ unsigned char* GetStartRecord(IFrameworkApp& app);
 
 // The user's name, empty for an unknown user (hall texts are read only up to
 // their field's end).
-CString GetUserName(IFrameworkApp& app, int nUserId);
+CString UserNameByID(IFrameworkApp& app, int nUserId);
 
 // A fixed text field of outside records as a string, never read past nSize.
 CString FieldText(const char* pField, size_t nSize);

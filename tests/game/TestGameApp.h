@@ -64,7 +64,7 @@ inline void PumpMessages()
     }
 }
 
-// A dialog of the game whose test runs inside its modal loop: pfnOnInit
+// A dialog of the game whose test runs inside its modal loop: m_onInit
 // looks at the new dialog and posts the commands that end it.
 template <class TDialog>
 class CDrivenDialog : public TDialog {
