@@ -1,0 +1,3 @@
+#include "tests/game/TestGameApp.h"
+
+CTestGameApp g_testApp;
