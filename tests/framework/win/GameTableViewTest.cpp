@@ -83,9 +83,9 @@ public:
     std::vector<std::string> m_calls;
 };
 
-// Whether the frame timer was already gone when the engine asked for the
-// timers to stop (checked while the window still exists).
-int g_bFrameTimerKilled = 0;
+// Whether the frame timer was gone after the first request to stop the
+// timers (checked while the window still exists); -1 before one.
+int g_nFrameTimerKilled = -1;
 
 class CTestTableView : public CGameTableView {
     DECLARE_DYNCREATE(CTestTableView)
@@ -93,7 +93,8 @@ public:
     void KillTimers() override
     {
         CGameTableView::KillTimers();
-        g_bFrameTimerKilled = ::KillTimer(m_hWnd, kFrameTimerId) ? 0 : 1;
+        if (g_nFrameTimerKilled < 0)
+            g_nFrameTimerKilled = ::KillTimer(m_hWnd, kFrameTimerId) ? 0 : 1;
     }
 };
 IMPLEMENT_DYNCREATE(CTestTableView, CGameTableView)
@@ -127,7 +128,6 @@ protected:
     void SetUp() override
     {
         g_nNow = 1000;
-        g_bFrameTimerKilled = 0;
         SetEngineClockSource(TestClock);
         CDocument* pDoc = m_template.OpenDocumentFile(nullptr, FALSE);
         ASSERT_NE(pDoc, nullptr);
@@ -136,7 +136,6 @@ protected:
         ASSERT_NE(m_pView, nullptr);
         m_pFrame = m_pView->GetParentFrame();
         m_pFrame->SetWindowPos(nullptr, 0, 0, 440, 360, SWP_NOZORDER | SWP_NOACTIVATE);
-        m_pFrame->ShowWindow(SW_SHOWNOACTIVATE);
         m_pView->GetClientRect(&m_client);
     }
     void TearDown() override
@@ -236,6 +235,7 @@ TEST_F(GameTableViewTest, TheFrameTimerRunsAFrameOnlyWhenTheEngineClockSaysItIsD
 
 TEST_F(GameTableViewTest, APresentedFrameIsInvalidatedAndPaintedIntoTheView)
 {
+    m_pFrame->ShowWindow(SW_SHOWNOACTIVATE);   // nothing is presented while the main window is hidden
     Start();
     m_pView->UpdateWindow();   // nothing left to paint
     m_pView->SendMessage(WM_TIMER, CGameTableView::kFrameTimerId, 0);
@@ -335,10 +335,11 @@ TEST_F(GameTableViewTest, AverageFrameTimeCountsUnwrittenSlotsAsZeroAndWraps)
 TEST_F(GameTableViewTest, DestroyingTheViewCleansTheEngineUpAndKillsItsTimers)
 {
     Start();
+    g_nFrameTimerKilled = -1;   // the start stops timers of an earlier start too
     m_pFrame->DestroyWindow();
     m_pFrame = nullptr;
     EXPECT_EQ(m_scene.TakeCalls(), std::vector<std::string>({ "OnCleanup" }));
-    EXPECT_TRUE(g_bFrameTimerKilled);
+    EXPECT_EQ(g_nFrameTimerKilled, 1);
     EXPECT_FALSE(m_scene.IsInitialised());
     EXPECT_EQ(m_scene.GetInputDispatcherPtr(), nullptr);
 }
