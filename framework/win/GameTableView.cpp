@@ -8,6 +8,7 @@
 namespace {
 const UINT kFrameTimerPeriod = 1;
 const UINT kHoverTimerPeriod = 100;
+const UINT kClockPeriod = 1000;
 const int kFrameTimeSlots = 100;
 }
 
@@ -68,6 +69,20 @@ void CGameTableView::KillTimers()
     KillTimer(kFrameTimerId);
     KillTimer(m_nHoverTimerId);
     m_bTimersRunning = 0;
+}
+
+UINT_PTR CGameTableView::StartClock()
+{
+    StopClock();
+    m_nClockTimerId = SetTimer(kClockTimerId, kClockPeriod);
+    return m_nClockTimerId;
+}
+
+void CGameTableView::StopClock()
+{
+    if (m_nClockTimerId)
+        KillTimer(m_nClockTimerId);
+    m_nClockTimerId = 0;
 }
 
 void CGameTableView::ShowChatText(const char* pszText)
@@ -303,5 +318,6 @@ void CGameTableView::OnDestroy()
         m_pEngine = nullptr;
     }
     KillTimers();
+    StopClock();
     CView::OnDestroy();
 }

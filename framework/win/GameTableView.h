@@ -26,6 +26,10 @@ public:
     // (entries not yet written count as 0).
     int AverageFrameTime(int nMs);
     UINT_PTR GetHoverTimerId() const { return m_nHoverTimerId; }
+    // A one-second timer whose ticks reach the engine's OnTimer with
+    // kClockTimerId; a running clock is restarted. SetTimer's result.
+    virtual UINT_PTR StartClock();
+    virtual void StopClock();
     int IsStarted() const { return m_bStarted; }
 
     // IGameHost
@@ -38,7 +42,8 @@ public:
     void OnInitialUpdate() override;
     void OnDraw(CDC* pDC) override;
 
-    static const UINT_PTR kFrameTimerId = 0;
+    static constexpr UINT_PTR kFrameTimerId = 0;
+    static constexpr UINT_PTR kClockTimerId = 1000;
 
 protected:
     void InitEngineScreen();
@@ -72,6 +77,7 @@ protected:
     int m_bPointerInside = 0;
     int m_bTimersRunning = 0;
     UINT_PTR m_nHoverTimerId = 0;
+    UINT_PTR m_nClockTimerId = 0;   // 0 while the clock is stopped
     int m_bStarted = 0;
     int m_nEngineMode = 0;
     int m_nClientWidth = 0;

@@ -322,6 +322,16 @@ TEST_F(GameTableViewTest, HoverTicksTellTheEngineWhenThePointerEntersAndLeaves)
     EXPECT_EQ(m_scene.TakeCalls(), std::vector<std::string>({ "OnTimer 1000" }));
 }
 
+TEST_F(GameTableViewTest, TheClockTicksIntoTheEngineUntilStopped)
+{
+    Start();
+    ASSERT_EQ(m_pView->StartClock(), CGameTableView::kClockTimerId);
+    // A restart replaces the running clock; stopping leaves no timer behind.
+    ASSERT_EQ(m_pView->StartClock(), CGameTableView::kClockTimerId);
+    m_pView->StopClock();
+    EXPECT_FALSE(::KillTimer(m_pView->m_hWnd, CGameTableView::kClockTimerId));
+}
+
 TEST_F(GameTableViewTest, AverageFrameTimeCountsUnwrittenSlotsAsZeroAndWraps)
 {
     EXPECT_EQ(m_pView->AverageFrameTime(50), 0);
