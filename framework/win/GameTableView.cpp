@@ -310,6 +310,7 @@ void CGameTableView::OnDraw(CDC* pDC)
                       DIB_RGB_COLORS);
 }
 
+// The engine's clean-up stops the frame and hover timers through KillTimers.
 void CGameTableView::OnDestroy()
 {
     if (m_pEngine) {
@@ -317,7 +318,6 @@ void CGameTableView::OnDestroy()
         m_pEngine->SetHost(nullptr);
         m_pEngine = nullptr;
     }
-    KillTimers();
     StopClock();
     CView::OnDestroy();
 }

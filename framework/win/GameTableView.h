@@ -21,16 +21,15 @@ public:
     // Init, then InitParams, ConfigureScreen and SystemInit; 0 (and nothing
     // after Init) when Init refuses. The engine stays attached either way.
     int AttachEngine(CGameBase* pEngine);
-    CGameBase* GetEngine() const { return m_pEngine; }
     // Stores the frame's duration and returns the mean of the last 100
     // (entries not yet written count as 0).
     int AverageFrameTime(int nMs);
     UINT_PTR GetHoverTimerId() const { return m_nHoverTimerId; }
+    int IsStarted() const { return m_bStarted; }
     // A one-second timer whose ticks reach the engine's OnTimer with
     // kClockTimerId; a running clock is restarted. SetTimer's result.
     virtual UINT_PTR StartClock();
     virtual void StopClock();
-    int IsStarted() const { return m_bStarted; }
 
     // IGameHost
     void KillTimers() override;
