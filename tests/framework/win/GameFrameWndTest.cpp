@@ -360,6 +360,42 @@ TEST_F(GameFrameWndTest, ALostConnectionIsReportedAndOtherSocketsIgnored)
     EXPECT_FALSE(m_app.m_connection.IsConnected());
 }
 
+TEST_F(GameFrameWndTest, ALostConnectionInPlayNamesTheRoom)
+{
+    const std::vector<uint8_t> plain = MakeEnterGameData(m_settings);
+    ASSERT_TRUE(m_app.SetEnterGameData(plain.data(), plain.size()));
+    m_app.m_bPlaying = TRUE;
+    Connect();
+    m_peer.CloseConnection();
+    EXPECT_TRUE(PumpUntil([&] { return !m_calls.empty(); }));
+    const std::string expected = std::string("box 断线了！请尽快重入房间续玩。\r\n您的位置【") + HALL_CAPTION +
+                                 "_本地房间】。 30 65";
+    EXPECT_EQ((Calls{"end table", expected}), m_calls);
+}
+
+TEST_F(GameFrameWndTest, TimersEndWithTheHallAndCloseAfterALeave)
+{
+    MSG msg;
+    SendMessageW(m_hFrame, WM_TIMER, FRAME_TIMER_HALL, 0);
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+
+    // A player of the own table left: the window closes when timer 3 fires.
+    TableLeaveBlock leave{static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m_hHall)), 103, 6, 1};
+    SendHallBlock(HALL_COPY_TABLE_LEAVE,
+                  std::vector<uint8_t>(reinterpret_cast<uint8_t*>(&leave), reinterpret_cast<uint8_t*>(&leave + 1)),
+                  m_hHall);
+    SendMessageW(m_hFrame, WM_TIMER, FRAME_TIMER_AUTOCLOSE, 0);
+    EXPECT_TRUE(PeekMessageW(&msg, m_hFrame, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+    // Once the server ended the table, nothing closes it by itself.
+    m_pFrame->EndTable();
+    SendMessageW(m_hFrame, WM_TIMER, FRAME_TIMER_AUTOCLOSE, 0);
+    EXPECT_FALSE(PeekMessageW(&msg, m_hFrame, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+
+    DestroyWindow(m_hHall);
+    SendMessageW(m_hFrame, WM_TIMER, FRAME_TIMER_HALL, 0);
+    EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
 TEST_F(GameFrameWndTest, ClosingAsksTheServerAndLeavesInOrder)
 {
     Connect();
