@@ -7,6 +7,7 @@
 #include "net/win/SocketEvent.h"
 #include "standins/hall/HallTable.h"
 #include "tests/net/NetTestUtil.h"
+#include "tests/net/win/LoopbackListener.h"
 #include "tests/net/win/LoopbackPeer.h"
 #include "tests/support/LogCapture.h"
 
@@ -79,6 +80,7 @@ public:
                             std::to_string(nStyle));
     }
     void EndTableGame() override { m_pCalls->push_back("end table"); }
+    void AppendSystemText(const char* pszMarkup) override { m_pCalls->push_back(std::string("notice ") + pszMarkup); }
     UINT_PTR KeepAliveTimer() const { return m_nKeepAlive; }
     UINT_PTR StartKeepAlive(int nSeconds) override
     {
@@ -211,6 +213,7 @@ protected:
                 Sleep(1);
                 continue;
             }
+            m_bNoticeReady |= msg.message == WM_NOTIFY_READY;
             if (!msg.hwnd && msg.message == WM_SOCKET_EVENT)
                 PostMessageW(m_hFrame, msg.message, msg.wParam, msg.lParam);
             else
@@ -251,6 +254,7 @@ protected:
     HWND m_hHall = nullptr;
     CTestFrame* m_pFrame = nullptr;
     HWND m_hFrame = nullptr;
+    bool m_bNoticeReady = false;
 };
 
 TEST_F(GameFrameWndTest, HallEnterDataEntersTheTableAndKeepsItAlive)
@@ -394,6 +398,58 @@ TEST_F(GameFrameWndTest, TimersEndWithTheHallAndCloseAfterALeave)
     DestroyWindow(m_hHall);
     SendMessageW(m_hFrame, WM_TIMER, FRAME_TIMER_HALL, 0);
     EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+// Answers one HTTP request with the body; the request line into *pLine.
+void ServeOnce(SOCKET listener, const std::string& body, std::string* pLine)
+{
+    const SOCKET s = AcceptWithin(listener);
+    ASSERT_NE(INVALID_SOCKET, s);
+    std::string request;
+    char ab[512];
+    for (int n; request.find("\r\n\r\n") == std::string::npos && (n = recv(s, ab, sizeof ab, 0)) > 0;)
+        request.append(ab, n);
+    *pLine = request.substr(0, request.find("\r\n"));
+    const std::string answer = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                               "\r\nCache-Control: max-age=3600\r\n\r\n" + body;
+    send(s, answer.data(), static_cast<int>(answer.size()), 0);
+    closesocket(s);
+}
+
+TEST_F(GameFrameWndTest, NoticesAreFetchedFreshAndShownOnlyWithTheirTag)
+{
+    int nPort = 0;
+    const SOCKET listener = ListenOnLoopback(&nPort);
+    ASSERT_NE(0, nPort);
+    std::vector<uint8_t> plain = MakeEnterGameData(m_settings);
+    RoomInfo* pRoom = reinterpret_cast<RoomInfo*>(plain.data());
+    std::snprintf(pRoom->szNoticeBase, sizeof pRoom->szNoticeBase, "127.0.0.1:%d", nPort);
+    ASSERT_TRUE(m_app.SetEnterGameData(plain.data(), plain.size()));
+    const std::string localFile = std::string(m_app.GetTempDir()) + std::to_string(pRoom->nRoomNo) + "_24.txt";
+
+    const struct {
+        std::string body;
+        Calls calls;
+    } cases[] = {
+        {"<NOTIFY>first", {"notice <NOTIFY>first"}},
+        {"<notify>second", {"notice <notify>second"}},  // the same address again, not from the cache
+        {"<html>not a notice", {}},
+    };
+    for (const auto& c : cases) {
+        m_calls.clear();
+        m_bNoticeReady = false;
+        std::string line;
+        auto server = std::async(std::launch::async, [&] { ServeOnce(listener, c.body, &line); });
+        SendMessageW(m_hFrame, WM_TIMER, FRAME_TIMER_NOTICE, 0);
+        EXPECT_TRUE(PumpUntil([&] { return m_bNoticeReady; })) << c.body;
+        server.get();
+        EXPECT_EQ(0u, line.find("GET //notify/game/24.txt ")) << line;
+        EXPECT_EQ(c.calls, m_calls) << c.body;
+        if (!c.calls.empty()) {  // a shown notice's file is gone
+            EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(localFile.c_str())) << c.body;
+        }
+    }
+    closesocket(listener);
 }
 
 TEST_F(GameFrameWndTest, ClosingAsksTheServerAndLeavesInOrder)
