@@ -1,6 +1,7 @@
 #include "framework/win/GameFrameWnd.h"
 
 #include "framework/FrameworkMessages.h"
+#include "framework/SkinLibrary.h"
 #include "framework/win/GameApp.h"
 #include "framework/win/GameConnection.h"
 #include "net/win/SocketEvent.h"
@@ -15,6 +16,7 @@
 namespace {
 
 const UINT kHallAliveMs = 1000;
+const int kSkinWindowFlags = 128;
 const UINT kAutoCloseMs = 3000;
 const DWORD kRefusedEnterPauseMs = 2000;
 const int kExitedSeconds = 3;
@@ -131,6 +133,7 @@ int CGameFrameWnd::OnCreate(LPCREATESTRUCTW lpCreateStruct)
 {
     if (CFrameWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
+    CSkinLibrary::Get().SkinWindow(m_hWnd, kSkinWindowFlags);
     StartFrameTimer(FRAME_TIMER_HALL, kHallAliveMs);
     return 0;
 }

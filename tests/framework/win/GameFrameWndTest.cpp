@@ -98,6 +98,15 @@ protected:
         return 1;
     }
     void Pause(DWORD) override { m_pCalls->push_back("pause"); }
+    void OnWatcherAdded(const UserRecord& record) override
+    {
+        m_pCalls->push_back("watcher " + std::to_string(record.nUserId));
+    }
+    LRESULT OnUserDetails(WPARAM, LPARAM lParam)
+    {
+        m_pCalls->push_back("details " + std::to_string(reinterpret_cast<const UserRecord*>(lParam)->nUserId));
+        return 0;
+    }
     LRESULT OnGameStart(WPARAM, LPARAM)
     {
         m_pCalls->push_back("game start");
@@ -113,6 +122,7 @@ private:
 
 BEGIN_MESSAGE_MAP(CTestFrame, CGameFrameWnd)
     ON_MESSAGE(WM_GAME_START, OnGameStart)
+    ON_MESSAGE(WM_HALL_FORWARD, OnUserDetails)
 END_MESSAGE_MAP()
 
 // The hall: a plain window that sends the client enciphered blocks and
@@ -336,6 +346,26 @@ TEST_F(GameFrameWndTest, BlocksFromElsewhereOrMalformedAreRefused)
     bytes.assign(reinterpret_cast<uint8_t*>(&leave), reinterpret_cast<uint8_t*>(&leave + 1));
     SendHallBlock(HALL_COPY_TABLE_LEAVE, bytes, m_hHall);
     EXPECT_EQ(Calls{"end table"}, m_calls);
+}
+
+TEST_F(GameFrameWndTest, WatchersAndUserDetailsFromTheHall)
+{
+    UserRecord watcher = MakeHallPlayer(m_settings, 1);
+    watcher.nUserId = 555;
+    watcher.bLookOn = 1;
+    const auto bytes = [](const UserRecord& record) {
+        return std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&record),
+                                    reinterpret_cast<const uint8_t*>(&record + 1));
+    };
+    SendHallBlock(HALL_COPY_WATCHER, bytes(watcher), m_hHall);
+    EXPECT_EQ(555, m_app.GetHallRecords().GetWatcher(0).nUserId);
+    UserRecord unreadable = watcher;
+    unreadable.nChair = HALL_PLAYERS;  // no such chair
+    SendHallBlock(HALL_COPY_WATCHER, bytes(unreadable), m_hHall);
+    SendHallBlock(HALL_COPY_USER_DETAILS, bytes(unreadable), m_hHall);
+    EXPECT_EQ(0, m_app.GetHallRecords().GetWatcher(1).nUserId);
+    SendHallBlock(HALL_COPY_USER_DETAILS, bytes(watcher), m_hHall);
+    EXPECT_EQ((Calls{"watcher 555", "details 555"}), m_calls);
 }
 
 TEST_F(GameFrameWndTest, ALostConnectionIsReportedAndOtherSocketsIgnored)
