@@ -340,7 +340,6 @@ void CGameFrameWnd::OnClose()
 LRESULT CGameFrameWnd::OnSocketEvent(WPARAM wParam, LPARAM lParam)
 {
     const SocketEvent event = TakeSocketEvent(wParam, lParam);
-    m_dwLastSocketEvent = GetTickCount();
     CGameApp* pApp = GetGameApp();
     CGameConnection* pConnection = pApp->GetConnection();
     if (!pConnection || event.context->nSocketId != static_cast<uint32_t>(pConnection->GetId()))

@@ -48,14 +48,12 @@ public:
     ~CGameFrameWnd() override;
 
     // [SECTION] the game's views (null by default)
-    virtual CWnd* GetDialogBar() { return nullptr; }
     virtual CWnd* GetTableView() { return nullptr; }
     virtual CWnd* GetChatView() { return nullptr; }
     virtual CWnd* GetPlayerView() { return nullptr; }
-    virtual void ApplySkin() {}
     // The table view's game ends (the table was left or lost).
     virtual void EndTableGame() {}
-    // A system text in the chat view: WM_CHAT_APPEND to it by default.
+    // A system text in the chat view (the application's chat line by default).
     virtual void AppendSystemText(const char* pszMarkup);
 
     // [SECTION] events
@@ -118,7 +116,6 @@ private:
 
     UINT_PTR m_anTimers[FRAME_TIMER_KEEPALIVE + 1] = {};
     std::vector<NoticeBlockPtr> m_notices;
-    DWORD m_dwLastSocketEvent = 0;
     int m_bTableOpen = 1;
     int m_bKeysRead = 0;
     DeploymentKeys m_keys{};
