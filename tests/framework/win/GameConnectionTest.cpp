@@ -9,6 +9,7 @@
 #include "tests/net/win/LoopbackPeer.h"
 #include "tests/net/win/ProxyPeer.h"
 #include "tests/support/LogCapture.h"
+#include "tests/net/win/SocketTestBase.h"
 
 #include <gtest/gtest.h>
 
@@ -41,20 +42,8 @@ public:
     bool m_bQuick = false;
 };
 
-class GameConnectionTest : public ::testing::Test {
+class GameConnectionTest : public MsgSocketSuiteTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 2), &data);
-        RegisterSocketWindowClass();
-    }
-    static void TearDownTestSuite()
-    {
-        UnregisterSocketWindowClass();
-        WSACleanup();
-    }
-
     GameConnectionTest() : m_connection(&m_app)
     {
         MSG msg;  // the test thread's queue receives the socket's events

@@ -10,6 +10,7 @@
 #include "tests/net/win/LoopbackListener.h"
 #include "tests/net/win/LoopbackPeer.h"
 #include "tests/support/LogCapture.h"
+#include "tests/net/win/SocketTestBase.h"
 
 #include <gtest/gtest.h>
 
@@ -137,23 +138,16 @@ LRESULT CALLBACK FakeHallProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPa
     return DefWindowProcW(hWnd, message, wParam, lParam);
 }
 
-class GameFrameWndTest : public ::testing::Test {
+class GameFrameWndTest : public MsgSocketSuiteTest {
 protected:
     static void SetUpTestSuite()
     {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 2), &data);
-        RegisterSocketWindowClass();
+        MsgSocketSuiteTest::SetUpTestSuite();
         WNDCLASSW wc{};
         wc.lpfnWndProc = FakeHallProc;
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = L"FrameTestHall";
         RegisterClassW(&wc);
-    }
-    static void TearDownTestSuite()
-    {
-        UnregisterSocketWindowClass();
-        WSACleanup();
     }
 
     GameFrameWndTest()

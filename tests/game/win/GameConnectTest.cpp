@@ -8,6 +8,7 @@
 #include "tests/framework/TestBytes.h"
 #include "tests/net/NetTestUtil.h"
 #include "tests/net/win/LoopbackPeer.h"
+#include "tests/net/win/SocketTestBase.h"
 
 #include <gtest/gtest.h>
 
@@ -81,20 +82,8 @@ std::string MachineId()
     return szId;
 }
 
-class GameConnectTest : public ::testing::Test {
+class GameConnectTest : public MsgSocketSuiteTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 2), &data);
-        RegisterSocketWindowClass();
-    }
-    static void TearDownTestSuite()
-    {
-        UnregisterSocketWindowClass();
-        WSACleanup();
-    }
-
     GameConnectTest() : m_connection(&m_app, &m_shell)
     {
         MSG msg;  // the test thread's queue receives the socket's events

@@ -3,6 +3,7 @@
 #include "net/Wire.h"
 #include "tests/net/NetTestUtil.h"
 #include "tests/net/win/LoopbackPeer.h"
+#include "tests/net/win/SocketTestBase.h"
 
 #include <gtest/gtest.h>
 
@@ -52,20 +53,8 @@ std::vector<uint8_t> Slice(const std::vector<uint8_t>& bytes, size_t from, size_
     return std::vector<uint8_t>(bytes.begin() + from, bytes.begin() + to);
 }
 
-class MsgSocketTest : public ::testing::Test {
+class MsgSocketTest : public MsgSocketSuiteTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 2), &data);
-        RegisterSocketWindowClass();
-    }
-    static void TearDownTestSuite()
-    {
-        UnregisterSocketWindowClass();
-        WSACleanup();
-    }
-
     MsgSocketTest() : m_socket(TestKey(), 128, CODEC_MODE_AES, 0, 1, CHUNK_MAX)
     {
         MSG msg;  // gives the test thread its queue: it receives the socket's events

@@ -4,6 +4,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/net/win/LoopbackListener.h"
 #include "tests/net/win/ProxyPeer.h"
+#include "tests/net/win/SocketTestBase.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,7 @@ const char kUnresolvable[] = "no-such-host.invalid";  // 20 bytes
 const DWORD kLongWaitMs = 30000;  // never reached by a test that passes
 const Wire kTunnel = "TUNNEL";
 
-class ProxySocketTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 2), &data);
-    }
-    static void TearDownTestSuite() { WSACleanup(); }
-};
+class ProxySocketTest : public WinsockTest {};
 
 // Sees whether the owner can send while the handshake runs.
 class CProbeConnector : public CProxyConnector {

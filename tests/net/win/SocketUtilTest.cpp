@@ -1,18 +1,11 @@
 #include "net/win/SocketUtil.h"
+#include "tests/net/win/SocketTestBase.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class SocketUtilTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 2), &data);
-    }
-    static void TearDownTestSuite() { WSACleanup(); }
-};
+class SocketUtilTest : public WinsockTest {};
 
 } // namespace
 
