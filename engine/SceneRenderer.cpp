@@ -210,12 +210,12 @@ CSceneLayer* CSceneRenderer::GetLayer(int nLayer)
     return IsLayer(nLayer) ? &m_layers[nLayer] : nullptr;
 }
 
-UINT CSceneRenderer::AddObject(int nLayer, UINT nOwner, const EntityGeometry* pGeometry, double dAlpha, int bShown,
+UINT CSceneRenderer::AddObject(int nLayer, UINT nOwner, EntityGeometry* pGeometry, double dAlpha, int bShown,
                                PayloadDescriptor* pPayload)
 {
     if (!IsLayer(nLayer) || !pGeometry)
         return 0;
-    return m_layers[nLayer].AddObject(nOwner, const_cast<EntityGeometry*>(pGeometry), dAlpha, bShown, pPayload);
+    return m_layers[nLayer].AddObject(nOwner, pGeometry, dAlpha, bShown, pPayload);
 }
 
 void CSceneRenderer::ShowObject(int nLayer, UINT nId, int nMode, int nZ, double dAlpha)
@@ -225,10 +225,10 @@ void CSceneRenderer::ShowObject(int nLayer, UINT nId, int nMode, int nZ, double 
 }
 
 void CSceneRenderer::UpdateObject(int nLayer, UINT nId, int nMode, int nZ, double dAlpha,
-                                  const EntityGeometry* pGeometry)
+                                  EntityGeometry* pGeometry)
 {
     if (IsLayer(nLayer) && pGeometry)
-        m_layers[nLayer].UpdateObject(nId, nZ, nMode, dAlpha, const_cast<EntityGeometry*>(pGeometry));
+        m_layers[nLayer].UpdateObject(nId, nZ, nMode, dAlpha, pGeometry);
 }
 
 void CSceneRenderer::RemoveObject(int nLayer, UINT nId)

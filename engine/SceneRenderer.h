@@ -74,11 +74,11 @@ public:
     int TakeDrawnFlag();
 
     // [Sprites] Layer indexes outside 0..4 are refused (0 / nothing).
-    UINT AddObject(int nLayer, UINT nOwner, const EntityGeometry* pGeometry, double dAlpha, int bShown,
+    UINT AddObject(int nLayer, UINT nOwner, EntityGeometry* pGeometry, double dAlpha, int bShown,
                    PayloadDescriptor* pPayload) override;
     void ShowObject(int nLayer, UINT nId, int nMode, int nZ, double dAlpha) override;
     void UpdateObject(int nLayer, UINT nId, int nMode, int nZ, double dAlpha,
-                      const EntityGeometry* pGeometry) override;
+                      EntityGeometry* pGeometry) override;
     void RemoveObject(int nLayer, UINT nId) override;
     int SetHitTestable(int nLayer, UINT nId, int bOn) override;
     void InvalidateObject(int nLayer, UINT nId) override;

@@ -17,13 +17,15 @@ class ISpriteRenderer
 public:
     virtual ~ISpriteRenderer() = default;
 
-    // Sprite id, 0 when refused. The geometry is copied.
-    virtual UINT AddObject(int nLayer, UINT nOwner, const EntityGeometry* pGeometry,
+    // Sprite id, 0 when refused. The geometry is copied, and the renderer
+    // writes the sprite's view position and in-view flags back into the
+    // caller's block, which must live as long as the sprite.
+    virtual UINT AddObject(int nLayer, UINT nOwner, EntityGeometry* pGeometry,
                            double dAlpha, int bShown, PayloadDescriptor* pPayload) = 0;
     // Mode 1 shows, 0 hides, anything else keeps the shown state.
     virtual void ShowObject(int nLayer, UINT nId, int nMode, int nZ, double dAlpha) = 0;
     virtual void UpdateObject(int nLayer, UINT nId, int nMode, int nZ, double dAlpha,
-                              const EntityGeometry* pGeometry) = 0;
+                              EntityGeometry* pGeometry) = 0;
     virtual void RemoveObject(int nLayer, UINT nId) = 0;
     // 1 done, 0 unknown id.
     virtual int SetHitTestable(int nLayer, UINT nId, int bOn) = 0;

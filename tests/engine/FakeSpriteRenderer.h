@@ -23,7 +23,7 @@ public:
         PayloadDescriptor* pPayload;
     };
 
-    UINT AddObject(int nLayer, UINT nOwner, const EntityGeometry* pGeometry, double dAlpha,
+    UINT AddObject(int nLayer, UINT nOwner, EntityGeometry* pGeometry, double dAlpha,
                    int bShown, PayloadDescriptor* pPayload) override
     {
         const UINT nId = m_nNextId++;
@@ -41,7 +41,7 @@ public:
         }
     }
     void UpdateObject(int nLayer, UINT nId, int nMode, int nZ, double dAlpha,
-                      const EntityGeometry* pGeometry) override
+                      EntityGeometry* pGeometry) override
     {
         m_calls.push_back("update");
         if (Sprite* p = Find(nLayer, nId)) {
