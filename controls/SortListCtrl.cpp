@@ -9,9 +9,9 @@
 namespace {
 
 // The column text's fields, split at '|' (at most one per column flag).
-std::vector<CString> SpecFields(const CString& spec)
+std::vector<CString> ColumnFields(const CString& columnText)
 {
-    std::vector<char> text(spec.GetString(), spec.GetString() + spec.GetLength() + 1);
+    std::vector<char> text(columnText.GetString(), columnText.GetString() + columnText.GetLength() + 1);
     std::vector<char*> fields(CSortListCtrl::kMaxColumns);
     const int count = SplitFields(text.data(), fields.data(), CSortListCtrl::kMaxColumns, nullptr);
     return std::vector<CString>(fields.begin(), fields.begin() + count);
@@ -40,7 +40,7 @@ void CSortListCtrl::CreateColumns()
     const CHeaderCtrl* pHeader = GetHeaderCtrl();
     for (int n = pHeader ? pHeader->GetItemCount() : 0; n > 0; --n)
         DeleteColumn(0);
-    const std::vector<CString> fields = SpecFields(m_strColumnSpec);
+    const std::vector<CString> fields = ColumnFields(m_strColumnSpec);
     for (int i = 0; 3 * i + 2 < static_cast<int>(fields.size()); ++i)
         InsertColumn(i, fields[3 * i], std::atoi(fields[3 * i + 2]),
                      std::atoi(fields[3 * i + 1]), i);
@@ -48,7 +48,7 @@ void CSortListCtrl::CreateColumns()
 
 int CSortListCtrl::FindColumn(const char* lpszTitle) const
 {
-    const std::vector<CString> fields = SpecFields(m_strColumnSpec);
+    const std::vector<CString> fields = ColumnFields(m_strColumnSpec);
     for (int i = 0; 3 * i + 2 < static_cast<int>(fields.size()); ++i)
         if (fields[3 * i].CompareNoCase(lpszTitle) == 0)
             return i;

@@ -1,5 +1,5 @@
 #pragma once
-// The player list's contents, window-free: the column specification, the
+// The player list's contents, window-free: the column text, the
 // cells of a user's row, the context menu's texts and call rule, and the
 // round result's changes to the players' records.
 

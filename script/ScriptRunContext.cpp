@@ -502,7 +502,9 @@ int CScriptRunContext::DoElse()
     return SCRIPT_NEXT;
 }
 
-int CScriptRunContext::DoWhile()
+// The condition of a loop: true goes on into the body; false skips to the
+// body's closing brace and leaves the loop's block.
+int CScriptRunContext::TestLoopCondition(const char* pszBraceError)
 {
     CString strName;
     if (!ReadName(strName))
@@ -510,9 +512,14 @@ int CScriptRunContext::DoWhile()
     if (GetVar(strName).ToBool() != 0)
         return SCRIPT_NEXT;
     if (!SkipToClose(m_nPos, 1))
-        return RefuseRest("While条件句括号匹配错误!%s");
+        return RefuseRest(pszBraceError);
     PopBlock();
     return SCRIPT_NEXT;
+}
+
+int CScriptRunContext::DoWhile()
+{
+    return TestLoopCondition("While条件句括号匹配错误!%s");
 }
 
 int CScriptRunContext::DoForStart()
@@ -528,15 +535,7 @@ int CScriptRunContext::DoForStart()
 
 int CScriptRunContext::DoForIf()
 {
-    CString strName;
-    if (!ReadName(strName))
-        return SCRIPT_ERROR;
-    if (GetVar(strName).ToBool() != 0)
-        return SCRIPT_NEXT;
-    if (!SkipToClose(m_nPos, 1))
-        return RefuseRest("条件句括号匹配错误!%s");
-    PopBlock();
-    return SCRIPT_NEXT;
+    return TestLoopCondition("条件句括号匹配错误!%s");
 }
 
 int CScriptRunContext::DoCloseBrace()

@@ -92,6 +92,7 @@ private:
     int DoWhile();
     int DoForStart();
     int DoForIf();
+    int TestLoopCondition(const char* pszBraceError);
     int DoCloseBrace();
     int DoBreak();
     int DoVersion();

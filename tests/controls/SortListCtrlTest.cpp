@@ -75,7 +75,7 @@ TEST_F(SortListCtrlTest, FindColumnReadsTheColumnTextIgnoringCase)
 {
     list.SetColumnSpec(kPlayerSpec);
     const struct {
-        const char* spec;
+        const char* columns;
         const char* title;
         int column;
     } cases[] = {
@@ -89,7 +89,7 @@ TEST_F(SortListCtrlTest, FindColumnReadsTheColumnTextIgnoringCase)
         {"\x81\x61|10|0|", "\x81\x41", -1},
     };
     for (const auto& c : cases) {
-        list.SetColumnSpec(c.spec);
+        list.SetColumnSpec(c.columns);
         EXPECT_EQ(list.FindColumn(c.title), c.column) << c.title;
     }
     // The answer comes from the column text, not from the columns shown.
