@@ -26,22 +26,37 @@ struct MenuFont {
     }
 };
 
-// A screen context with the menu font selected, for measuring.
+// A screen context for measuring, with the menu font selected unless the
+// shell is an old one (whose menus keep the context's own font).
 struct MeasureContext {
     CDC dc;
     MenuFont menuFont{FALSE};
-    HGDIOBJ oldFont;
-    MeasureContext()
+    HGDIOBJ oldFont = nullptr;
+    explicit MeasureContext(BOOL bMenuFont = TRUE)
     {
         dc.CreateCompatibleDC(nullptr);
-        oldFont = dc.SelectObject(&menuFont.font);
+        if (bMenuFont)
+            oldFont = dc.SelectObject(&menuFont.font);
     }
-    ~MeasureContext() { dc.SelectObject(oldFont); }
+    ~MeasureContext()
+    {
+        if (oldFont)
+            dc.SelectObject(oldFont);
+    }
     int Width(const std::wstring& text)
     {
         SIZE size{};
         ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
         return size.cx;
+    }
+    // Win32s: the drawn width, widened by 3 pixels and three average characters.
+    int Win32sWidth(const std::wstring& text)
+    {
+        RECT rect{0, 0, 0, 0};
+        ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect, DT_SINGLELINE | DT_CALCRECT);
+        TEXTMETRICW metrics{};
+        ::GetTextMetricsW(dc, &metrics);
+        return rect.right - rect.left + 3 + 3 * metrics.tmAveCharWidth;
     }
 };
 
@@ -404,16 +419,36 @@ void CIconMenu::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct)
         lpMeasureItemStruct->itemHeight = static_cast<UINT>(lineHeight / 2);
         return;
     }
-    MeasureContext measure;
+    MeasureContext measure(IsNewShell(m_nShellLevel));
+    const int textWidth = m_nShellLevel == 0 ? measure.Win32sWidth(pRecord->m_strText)
+                                             : measure.Width(pRecord->m_strText);
     const CSize image = ImageSize(*pRecord);
-    lpMeasureItemStruct->itemWidth =
-        static_cast<UINT>(measure.Width(pRecord->m_strText) + 2 * image.cx + 1);
+    lpMeasureItemStruct->itemWidth = static_cast<UINT>(textWidth + 2 * image.cx + 1);
     lpMeasureItemStruct->itemHeight = static_cast<UINT>(std::max<int>(image.cy + 4, lineHeight));
 }
 
 BOOL CIconMenu::UsesClassicLook(BOOL bPaletteDevice, COLORREF crFace, COLORREF crMenu)
 {
     return bPaletteDevice || crFace == crMenu;
+}
+
+int CIconMenu::QueryShellLevel(DWORD dwVersion)
+{
+    const int major = LOBYTE(LOWORD(dwVersion));
+    if (dwVersion & 0x80000000u)
+        return major < 4 ? 0 : 1;
+    return major < 4 ? 2 : 3;
+}
+
+int CIconMenu::ShellLevel()
+{
+    static const int s_nLevel = QueryShellLevel(::GetVersion());
+    return s_nLevel;
+}
+
+COLORREF CIconMenu::FaceColour() const
+{
+    return ::GetSysColor(IsNewShell(m_nShellLevel) ? COLOR_3DFACE : COLOR_MENU);
 }
 
 void CIconMenu::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
@@ -423,7 +458,7 @@ void CIconMenu::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
         return;
     CBorrowed<CDC> dc(lpDrawItemStruct->hDC);
     const BOOL palette = (dc.GetDeviceCaps(RASTERCAPS) & RC_PALETTE) != 0;
-    if (UsesClassicLook(palette, ::GetSysColor(COLOR_3DFACE), ::GetSysColor(COLOR_MENU)))
+    if (UsesClassicLook(palette, FaceColour(), ::GetSysColor(COLOR_MENU)))
         DrawItemClassic(dc, *lpDrawItemStruct, *pRecord);
     else
         DrawItemFlat(dc, *lpDrawItemStruct, *pRecord);
@@ -502,7 +537,8 @@ void CIconMenu::DrawCheckMark(CDC& dc, int x, int y, BOOL bRadio, COLORREF crMar
 void CIconMenu::DrawItemClassic(CDC& dc, const DRAWITEMSTRUCT& dis, const MenuItemRecord& record)
 {
     const ItemGeometry g(*this, dis, record);
-    const COLORREF face = ::GetSysColor(COLOR_3DFACE);
+    const COLORREF face = FaceColour();
+    const BOOL newShell = IsNewShell(m_nShellLevel);
     const BOOL selected = (dis.itemState & ODS_SELECTED) != 0;
     const BOOL disabled = (dis.itemState & (ODS_GRAYED | ODS_DISABLED)) != 0;
     const BOOL checked = (dis.itemState & ODS_CHECKED) != 0;
@@ -525,14 +561,15 @@ void CIconMenu::DrawItemClassic(CDC& dc, const DRAWITEMSTRUCT& dis, const MenuIt
     if (hasImage) {
         const BOOL lightColumn = !selected && checked && !disabled;
         dc.FillSolidRect(column, lightColumn ? ::GetSysColor(COLOR_3DLIGHT) : face);
-        if (!disabled && (selected || checked))
+        if (!disabled && (selected || checked) && newShell)
             dc.Draw3dRect(column, ::GetSysColor(checked ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT),
                           ::GetSysColor(checked ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW));
         DrawImage(dc, record, CPoint(left + 2, top + o + 2), disabled);
     } else if (checked) {
         CRect box(left + 1, top + o + 2, left + g.image.cx + 1, top + o + g.image.cy + 2);
-        dc.FillSolidRect(box, ::GetSysColor(selected ? COLOR_MENU : COLOR_3DLIGHT));
-        dc.DrawEdge(&box, EDGE_SUNKEN, BF_RECT);
+        dc.FillSolidRect(box, ::GetSysColor(selected || !newShell ? COLOR_MENU : COLOR_3DLIGHT));
+        if (newShell)
+            dc.DrawEdge(&box, EDGE_SUNKEN, BF_RECT);
         const BOOL radio = IsRadioItem(m_hMenu, dis.itemID);
         DrawCheckMark(dc, left + (radio ? 5 : 4), top + 4, radio, ::GetSysColor(COLOR_MENUTEXT));
     }
@@ -558,7 +595,7 @@ void CIconMenu::DrawItemFlat(CDC& target, const DRAWITEMSTRUCT& dis,
     const BOOL checked = (dis.itemState & ODS_CHECKED) != 0;
     const BOOL hasImage = record.m_pImageList && record.m_nImageIndex >= 0;
     const COLORREF background = ::GetSysColor(COLOR_MENU);
-    const COLORREF columnColour = ::GetSysColor(COLOR_3DFACE);
+    const COLORREF columnColour = FaceColour();
     const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
     const COLORREF selection = LightenColour(highlight, 0.7);
     const COLORREF checkedBack = LightenColour(highlight, 0.85);

@@ -60,10 +60,20 @@ public:
     // colour is the menu colour.
     static BOOL UsesClassicLook(BOOL bPaletteDevice, COLORREF crFace, COLORREF crMenu);
 
+    // The system's shell from a GetVersion value: 0 Win32s, 1 the Windows 95
+    // line, 2 NT 3.x, 3 NT 4 or later. Levels 1 and 3 have the new shell
+    // (menu font, 3-D face colour, framed images and check boxes).
+    static int QueryShellLevel(DWORD dwVersion);
+    static BOOL IsNewShell(int nLevel) { return nLevel == 1 || nLevel == 3; }
+    // This process's level, read once.
+    static int ShellLevel();
+
     // The record at nPosition of this menu, null outside.
     const MenuItemRecord* GetRecord(int nPosition) const;
 
 protected:
+    // The face colour of the classic look and of the flat look's image column.
+    COLORREF FaceColour() const;
     void DrawItemClassic(CDC& dc, const DRAWITEMSTRUCT& item, const MenuItemRecord& record);
     void DrawItemFlat(CDC& dc, const DRAWITEMSTRUCT& item, const MenuItemRecord& record);
 
@@ -89,6 +99,9 @@ private:
     CSize m_szImage{16, 15};
     UINT m_nDefaultID = 0;
     COLORREF m_crDisabledText = RGB(128, 128, 128);
+
+protected:
+    int m_nShellLevel = ShellLevel();
 };
 
 // Moves each channel toward 255: c + f * (255 - c), truncated; a factor

@@ -370,7 +370,7 @@ CRect COwnerDrawButton::PlaceImage(const CRect& rcItem, BOOL bHasCaption, const 
 {
     int x = rcItem.left + (rcItem.Width() - icon.cx) / 2;
     if (bHasCaption) {
-        x = rcItem.left + m_nMarginX;
+        x = rcItem.left + m_imageMargin.cx;
         rcCaption.left = x + icon.cx;
     }
     const int y = rcItem.top + (rcItem.Height() - icon.cy) / 2;

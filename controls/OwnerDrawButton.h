@@ -83,7 +83,9 @@ private:
                      CRect& rcCaption) const;
     static BOOL MeasureIcon(Icon& icon);
 
-    int m_nMarginX = 3;  // between the left edge and an image beside a caption
+    // Between the left edge and an image beside a caption; the image is
+    // centred vertically, so the y margin is kept, not used in painting.
+    CSize m_imageMargin{3, 3};
     int m_nPressOffsetX = 1, m_nPressOffsetY = 1;
     BOOL m_bFlat = TRUE;
     BOOL m_bHovering = FALSE;

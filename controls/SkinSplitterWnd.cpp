@@ -2,6 +2,7 @@
 
 #include "support/win/GdiUtil.h"
 
+#include <algorithm>
 #include <climits>
 
 CSkinSplitterWnd::CSkinSplitterWnd() : m_crBorder(::GetSysColor(COLOR_BTNSHADOW))
@@ -105,6 +106,19 @@ void CSkinSplitterWnd::TileBar(CDC* pDC, const CRect& rect) const
     TileBitmap(*pDC, rect, hBitmap, 0);
 }
 
+void CSkinSplitterWnd::DrawCorner(CDC* pDC, const CRect& rect) const
+{
+    BITMAP info{};
+    if (!m_hCorner || !::GetObjectW(m_hCorner, sizeof(info), &info))
+        return;
+    CDC source;
+    source.CreateCompatibleDC(pDC);
+    const HGDIOBJ hOld = ::SelectObject(source, m_hCorner);
+    pDC->BitBlt(rect.left, rect.top, std::min<int>(info.bmWidth, rect.Width()),
+                std::min<int>(info.bmHeight, rect.Height()), &source, 0, 0, SRCCOPY);
+    ::SelectObject(source, hOld);
+}
+
 void CSkinSplitterWnd::OnDrawSplitter(CDC* pDC, ESplitType nType, const CRect& rect)
 {
     if (!pDC) {
@@ -137,4 +151,6 @@ void CSkinSplitterWnd::OnDrawSplitter(CDC* pDC, ESplitType nType, const CRect& r
         pDC->FillSolidRect(rect, m_crBorder);
     else if (m_nStyle == 2 || m_nStyle == 3)
         TileBar(pDC, rect);
+    if (m_nStyle == 3)
+        DrawCorner(pDC, rect);
 }

@@ -3,7 +3,7 @@
 //   0  3-D border frame (shadow, highlight); platform bars
 //   1  3-D border frame (grey text, highlight); bars filled with the border colour
 //   2  no border; bars tiled with the skin's bar bitmaps
-//   3  as 2 (the corner bitmap this style can add is not set by anyone here)
+//   3  as 2, then the corner bitmap at each bar's top-left corner
 //   4  border framed and bars filled with the border colour
 // Any other style paints nothing.
 #pragma once
@@ -18,6 +18,9 @@ public:
     // Bitmaps tiled over bars taller than wide (vertical) and wider than tall
     // (horizontal); the skin keeps them.
     void SetBarBitmaps(HBITMAP hVertical, HBITMAP hHorizontal);
+    // Copied at every bar's top-left corner in style 3 (clipped to the bar);
+    // not owned.
+    void SetCornerBitmap(HBITMAP hCorner) { m_hCorner = hCorner; }
 
     void RecalcLayout() override;
     void OnDrawSplitter(CDC* pDC, ESplitType nType, const CRect& rect) override;
@@ -32,9 +35,11 @@ protected:
 
 private:
     void TileBar(CDC* pDC, const CRect& rect) const;
+    void DrawCorner(CDC* pDC, const CRect& rect) const;
 
     int m_nStyle = 0;
     COLORREF m_crBorder;
     HBITMAP m_hVerticalBar = nullptr;
     HBITMAP m_hHorizontalBar = nullptr;
+    HBITMAP m_hCorner = nullptr;
 };

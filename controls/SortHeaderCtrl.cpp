@@ -2,6 +2,42 @@
 
 #include "platform/mfc/win/Borrowed.h"
 
+BEGIN_MESSAGE_MAP(CSortHeaderCtrl, CHeaderCtrl)
+    ON_MESSAGE(HDM_INSERTITEMW, OnInsertItem)
+    ON_MESSAGE(HDM_SETITEMW, OnSetItem)
+END_MESSAGE_MAP()
+
+// The list inserts its columns' items with their text and justification;
+// the header keeps both and draws them itself.
+LRESULT CSortHeaderCtrl::OnInsertItem(WPARAM wParam, LPARAM lParam)
+{
+    const auto* pItem = reinterpret_cast<const HDITEMW*>(lParam);
+    if (!pItem)
+        return Default();
+    HDITEMW item = *pItem;
+    if (!(item.mask & HDI_FORMAT)) {
+        item.mask |= HDI_FORMAT;
+        item.fmt = HDF_LEFT | (item.mask & HDI_TEXT ? HDF_STRING : 0);
+    }
+    return PassOwnerDrawn(HDM_INSERTITEMW, wParam, item);
+}
+
+// A new format (the list's column format changing) keeps the item owner-drawn.
+LRESULT CSortHeaderCtrl::OnSetItem(WPARAM wParam, LPARAM lParam)
+{
+    const auto* pItem = reinterpret_cast<const HDITEMW*>(lParam);
+    if (!pItem || !(pItem->mask & HDI_FORMAT))
+        return Default();
+    return PassOwnerDrawn(HDM_SETITEMW, wParam, *pItem);
+}
+
+LRESULT CSortHeaderCtrl::PassOwnerDrawn(UINT message, WPARAM wParam, const HDITEMW& item)
+{
+    HDITEMW ownerDrawn = item;
+    ownerDrawn.fmt |= HDF_OWNERDRAW;
+    return DefWindowProc(message, wParam, reinterpret_cast<LPARAM>(&ownerDrawn));
+}
+
 void CSortHeaderCtrl::SetSortColumn(int nColumn, int nDirection)
 {
     m_nSortColumn = nColumn;

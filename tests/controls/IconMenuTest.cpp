@@ -17,6 +17,7 @@ class MenuProbe : public CIconMenu {
 public:
     using CIconMenu::DrawItemClassic;
     using CIconMenu::DrawItemFlat;
+    using CIconMenu::m_nShellLevel;
 };
 
 CIconMenu* SubMenu(CMenu& menu, int position)
@@ -178,6 +179,60 @@ TEST(IconMenuTest, ItemsMeasureTheirTextAndImage)
     EXPECT_EQ(menu.GetRecord(1)->m_nImageIndex, -1);
 }
 
+TEST(IconMenuTest, ShellLevelComesFromTheVersion)
+{
+    const struct {
+        DWORD version;
+        int level;
+    } cases[] = {
+        {0x80000003u, 0},  // Win32s: not NT, major 3
+        {0xC0000004u, 1},  // the Windows 95 line
+        {0x04213303u, 2},  // NT 3.51
+        {0x05650004u, 3},  // NT 4
+        {0x47BB000Au, 3},  // NT 10
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CIconMenu::QueryShellLevel(c.version), c.level) << std::hex << c.version;
+        EXPECT_EQ(CIconMenu::IsNewShell(c.level), c.level == 1 || c.level == 3) << c.level;
+    }
+    EXPECT_EQ(CIconMenu::ShellLevel(), CIconMenu::QueryShellLevel(::GetVersion()));
+}
+
+// Older shells measure in the context's own font; Win32s draws the text to
+// measure it and adds 3 pixels and three average characters.
+TEST(IconMenuTest, OlderShellsMeasureWithoutTheMenuFont)
+{
+    MenuProbe menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    ASSERT_TRUE(menu.AppendMenu(MF_STRING, 1900, "Wide Menu Item 123"));
+    const std::wstring text = L"Wide Menu Item 123";
+    MenuFontMeasure menuFont;
+    CDC plain;
+    plain.CreateCompatibleDC(nullptr);
+    SIZE plainSize{};
+    ::GetTextExtentPoint32W(plain, text.c_str(), static_cast<int>(text.size()), &plainSize);
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(plain, &metrics);
+    const struct {
+        int level;
+        int textWidth;
+    } cases[] = {
+        {3, menuFont.Width(text)},
+        {1, menuFont.Width(text)},
+        {2, static_cast<int>(plainSize.cx)},
+        {0, static_cast<int>(plainSize.cx) + 3 + 3 * static_cast<int>(metrics.tmAveCharWidth)},
+    };
+    ASSERT_NE(menuFont.Width(text), plainSize.cx);  // the two fonts differ here
+    for (const auto& c : cases) {
+        menu.m_nShellLevel = c.level;
+        MEASUREITEMSTRUCT item{};
+        item.CtlType = ODT_MENU;
+        item.itemData = reinterpret_cast<ULONG_PTR>(menu.GetRecord(0));
+        menu.MeasureItem(&item);
+        EXPECT_EQ(item.itemWidth, static_cast<UINT>(c.textWidth + 2 * 16 + 1)) << c.level;
+    }
+}
+
 TEST(IconMenuTest, ColoursAndLookChoice)
 {
     const struct {
@@ -279,6 +334,37 @@ TEST(IconMenuTest, BothLooksPaintSelectionChecksAndSeparators)
         if (flat) {
             EXPECT_EQ(separator.canvas.At(23, 12), menuBack);
         }
+    }
+}
+
+// An older shell draws the classic look on the menu colour, its check box
+// unframed; the new shell frames it sunken on the light 3-D colour.
+TEST(IconMenuTest, OlderShellsDrawTheClassicLookUnframedOnTheMenuColour)
+{
+    MenuProbe menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    ASSERT_TRUE(menu.AppendMenu(MF_STRING, 1, ""));
+    const COLORREF menuBack = ::GetSysColor(COLOR_MENU);
+    const COLORREF light = ::GetSysColor(COLOR_3DLIGHT);
+    const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
+    ASSERT_NE(light, menuBack);
+    ASSERT_NE(shadow, menuBack);
+    const struct {
+        int level;
+        COLORREF right, box, boxEdge;
+    } cases[] = {
+        {3, ::GetSysColor(COLOR_3DFACE), light, shadow},
+        {2, menuBack, menuBack, menuBack},
+        {0, menuBack, menuBack, menuBack},
+    };
+    for (const auto& c : cases) {
+        menu.m_nShellLevel = c.level;
+        ItemPaint paint;
+        paint.Draw(menu, 0, ODS_CHECKED, false);
+        EXPECT_EQ(paint.canvas.At(190, 12), c.right) << c.level;
+        EXPECT_EQ(paint.canvas.At(14, 16), c.box) << c.level;
+        EXPECT_EQ(paint.canvas.At(1, 4), c.boxEdge) << c.level;  // the box's top-left corner
+        EXPECT_EQ(paint.canvas.At(4, 6), ::GetSysColor(COLOR_MENUTEXT)) << c.level;
     }
 }
 

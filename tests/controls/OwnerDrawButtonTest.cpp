@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -182,6 +183,40 @@ TEST_F(OwnerDrawButtonTest, EachStatePaintsItsColoursAndIcon)
     for (int y = kIconY; y < kIconY + 16; ++y)
         for (int x = kIconX; x < kIconX + 16; ++x)
             ASSERT_NE(disabled.At(x, y), kOutColour) << x << "," << y;
+}
+
+// With a caption the icon sits 3 pixels in from the left edge (moved with
+// the press offset) and the caption is centred right of it.
+TEST_F(OwnerDrawButtonTest, CaptionedIconKeepsItsMarginAndTheCaptionItsRight)
+{
+    Make(BS_PUSHBUTTON);
+    button.SetWindowText("WWW");
+    const COLORREF text = RGB(0, 0, 0);
+    ASSERT_EQ(button.SetStateColor(COwnerDrawButton::colorNormalText, text), 0);
+    ASSERT_EQ(button.SetStateColor(COwnerDrawButton::colorHoverText, text), 0);
+    const struct {
+        UINT state;
+        int iconX, iconY;
+        COLORREF back, icon;
+    } cases[] = {
+        {0, 3, kIconY, kNormalBack, kOutColour},
+        {ODS_SELECTED, 4, kIconY + 1, kHoverBack, kInColour},
+    };
+    for (const auto& c : cases) {
+        MemoryCanvas canvas(64, 32, RGB(1, 2, 3));
+        Paint(canvas, c.state);
+        EXPECT_EQ(canvas.At(c.iconX - 1, c.iconY), c.back) << c.state;
+        EXPECT_EQ(canvas.At(c.iconX, c.iconY), c.icon) << c.state;
+        EXPECT_EQ(canvas.At(c.iconX + 15, c.iconY + 15), c.icon) << c.state;
+        // Text pixels only right of the icon.
+        int nLeftmostText = 64;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 64; ++x)
+                if (canvas.At(x, y) == text)
+                    nLeftmostText = std::min(nLeftmostText, x);
+        EXPECT_GE(nLeftmostText, c.iconX + 16) << c.state;
+        EXPECT_LT(nLeftmostText, 64) << c.state;
+    }
 }
 
 TEST_F(OwnerDrawButtonTest, HoverStartsOnlyWithoutTheButtonHeld)

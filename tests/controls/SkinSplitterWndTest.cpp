@@ -157,4 +157,38 @@ TEST_F(SkinSplitterTest, EachStylePaintsBorderAndBars)
     EXPECT_EQ(canvas.At(6, 2), kCanvas);
 }
 
+// Style 3 copies the corner bitmap at the bar's top-left corner over the
+// tiles, cut to the bar; style 2 leaves it out.
+TEST_F(SkinSplitterTest, StyleThreeAddsTheCornerBitmap)
+{
+    HBITMAP corner = MakeTile(50);
+    splitter.SetBarBitmaps(vertical, horizontal);
+    splitter.SetCornerBitmap(corner);
+    const CRect bar(10, 20, 13, 60);  // 3 wide: the 4 x 4 corner is cut
+    const struct {
+        int style;
+        int x, y;
+        COLORREF colour;
+    } cases[] = {
+        {3, 10, 20, TileColour(50, 0, 0)}, {3, 12, 23, TileColour(50, 2, 3)},
+        {3, 13, 20, kCanvas},  // right of the bar
+        {3, 10, 24, TileColour(200, 10 % 4, 24 % 4)},
+        {2, 10, 20, TileColour(200, 10 % 4, 20 % 4)},
+    };
+    for (const auto& c : cases) {
+        splitter.SetStyle(c.style);
+        MemoryCanvas canvas(40, 80, kCanvas);
+        splitter.OnDrawSplitter(&canvas.dc, CSplitterWnd::splitBar, bar);
+        EXPECT_EQ(canvas.At(c.x, c.y), c.colour) << c.style << " " << c.x << "," << c.y;
+    }
+    // Without bar bitmaps the corner still marks the platform's bar.
+    splitter.SetStyle(3);
+    splitter.SetBarBitmaps(nullptr, nullptr);
+    MemoryCanvas canvas(40, 80, kCanvas);
+    splitter.OnDrawSplitter(&canvas.dc, CSplitterWnd::splitBar, bar);
+    EXPECT_EQ(canvas.At(11, 21), TileColour(50, 1, 1));
+    EXPECT_EQ(canvas.At(11, 30), ::GetSysColor(COLOR_BTNFACE));
+    ::DeleteObject(corner);
+}
+
 }  // namespace

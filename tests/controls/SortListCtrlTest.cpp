@@ -212,4 +212,53 @@ TEST_F(SortListCtrlTest, HeaderShowsTheSortTriangleOfTheSortColumn)
         EXPECT_EQ(paint.canvas.At(160 - 4 * paint.space, y), face) << y;
 }
 
+// The header's own painting: every column item is owner-drawn, so the
+// triangle of the sort column shows when the header paints itself.
+TEST_F(SortListCtrlTest, HeaderPaintsItsItemsThroughDrawItem)
+{
+    list.SetColumnSpec("A|80|0|B|160|2|");
+    list.CreateColumns();
+    CSortHeaderCtrl& header = list.GetSortHeader();
+    for (int column = 0; column < 2; ++column) {
+        HDITEMW item{};
+        item.mask = HDI_FORMAT;
+        ASSERT_TRUE(header.GetItem(column, &item));
+        EXPECT_TRUE(item.fmt & HDF_OWNERDRAW) << column;
+    }
+    // A format changed later keeps the item owner-drawn.
+    LVCOLUMNW column{};
+    column.mask = LVCF_FMT;
+    column.fmt = LVCFMT_RIGHT;
+    list.SendMessage(LVM_SETCOLUMNW, 1, reinterpret_cast<LPARAM>(&column));
+    HDITEMW changed{};
+    changed.mask = HDI_FORMAT;
+    header.GetItem(1, &changed);
+    EXPECT_TRUE(changed.fmt & HDF_OWNERDRAW);
+    EXPECT_EQ(changed.fmt & HDF_JUSTIFYMASK, HDF_RIGHT);
+
+    header.SetSortColumn(1, 0);
+    header.SetWindowPos(nullptr, 0, 0, 240, 40, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect client;
+    header.GetClientRect(&client);
+    CRect second;
+    ASSERT_TRUE(header.GetItemRect(1, &second));
+    MemoryCanvas canvas(client.Width(), client.Height(), RGB(1, 2, 3));
+    // The header draws in its own font: the triangle's unit is its space.
+    HGDIOBJ hFont = reinterpret_cast<HGDIOBJ>(header.SendMessage(WM_GETFONT));
+    const HGDIOBJ hOldFont = ::SelectObject(canvas.dc, hFont ? hFont : ::GetStockObject(SYSTEM_FONT));
+    const int s = canvas.dc.GetTextExtent(" ").cx;
+    ::SelectObject(canvas.dc, hOldFont);
+    ASSERT_GT(client.Height(), 4 * s + 2);
+    header.SendMessage(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.dc.GetSafeHdc()), PRF_CLIENT);
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    // Direction 0: the apex at the bottom, the base a shaded line at the top.
+    const int apexX = second.right - 4 * s;
+    EXPECT_EQ(canvas.At(apexX, second.top + 2 * s), ::GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_NE(canvas.At(apexX, second.bottom - 2 * s), face);
+    EXPECT_EQ(canvas.At(apexX, second.top + 2 * s - 1), face);
+    // The first column is filled with the face colour and has no triangle.
+    for (int y = second.top; y < second.bottom; ++y)
+        EXPECT_EQ(canvas.At(80 - 4 * s, y), face) << y;
+}
+
 }  // namespace
