@@ -192,7 +192,9 @@ void CTimedMsgBox::CentreSingleButton()
 
 // CTimedMsgBox2 ------------------------------------------------------------
 
-CTimedMsgBox2::CTimedMsgBox2() : CTimedMsgBox(IDD_TIMED_MSGBOX, nullptr) {}
+CTimedMsgBox2::CTimedMsgBox2() : CTimedMsgBox2(IDD_TIMED_MSGBOX) {}
+
+CTimedMsgBox2::CTimedMsgBox2(UINT nIDTemplate) : CTimedMsgBox(nIDTemplate, nullptr) {}
 
 void CTimedMsgBox2::SetCountdown(int nSeconds)
 {
@@ -200,12 +202,13 @@ void CTimedMsgBox2::SetCountdown(int nSeconds)
         CTimedMsgBox::SetCountdown(nSeconds);
 }
 
+// A creation that fails has already run PostNcDestroy (the dialog layer
+// calls it whether or not a window was made), which freed the box.
 BOOL CTimedMsgBox2::CreateAndShow()
 {
-    if (!Create(IDD_TIMED_MSGBOX, MainWindow())) {
-        delete this;
+    if (!Create(m_nIDTemplate, MainWindow()))
         return FALSE;
-    }
+    m_bShown = TRUE;
     ShowWindow(SW_SHOW);
     return TRUE;
 }
@@ -222,10 +225,11 @@ void CTimedMsgBox2::Answer(int)
     DestroyWindow();
 }
 
-// Whatever the answer, the client closes once the box has gone.
+// Whatever the answer, the client closes once a box it showed has gone.
 void CTimedMsgBox2::PostNcDestroy()
 {
-    if (CWnd* pMain = MainWindow())
+    CWnd* pMain = MainWindow();
+    if (m_bShown && pMain)
         pMain->PostMessage(WM_CLOSE, 0, 0);
     delete this;
 }

@@ -76,15 +76,21 @@ private:
 class CTimedMsgBox2 : public CTimedMsgBox {
 public:
     CTimedMsgBox2();
+    // On another template (the box's controls with the same ids).
+    explicit CTimedMsgBox2(UINT nIDTemplate);
 
     // Only a countdown above 0 is taken.
     void SetCountdown(int nSeconds) override;
     // Creates and shows the box centred on the application's main window.
-    // FALSE when it could not be made (the object is deleted then).
+    // FALSE when it could not be made: the object is gone then (freed once,
+    // by PostNcDestroy) and the main window is left alone.
     BOOL CreateAndShow();
     BOOL OnInitDialog() override;
 
 protected:
     void Answer(int nResult) override;
     void PostNcDestroy() override;
+
+private:
+    BOOL m_bShown = FALSE;  // only a box that was shown closes the client
 };

@@ -179,4 +179,40 @@ TEST(TimedMsgBoxTest, ModelessBoxClosesTheClientWhateverTheAnswer)
     main.DestroyWindow();
 }
 
+// A box whose dialog cannot be made is freed once and closes nothing.
+class CCountedBox : public CTimedMsgBox2 {
+public:
+    explicit CCountedBox(UINT nIDTemplate, int* pDeleted) : CTimedMsgBox2(nIDTemplate), m_pDeleted(pDeleted) {}
+    ~CCountedBox() override { ++*m_pDeleted; }
+
+private:
+    int* m_pDeleted;
+};
+
+TEST(TimedMsgBoxTest, ModelessBoxThatCannotOpenIsFreedOnceAndClosesNothing)
+{
+    CGameApp app("vmbq", 21407, 1, 1);
+    CMainWindow main;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, "main", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr));
+    app.m_pMainWnd = &main;
+    int nDeleted = 0;
+    EXPECT_FALSE((new CCountedBox(59999, &nDeleted))->CreateAndShow());  // no such template
+    EXPECT_EQ(1, nDeleted);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&msg);
+    EXPECT_EQ(0, main.m_nCloses);
+
+    // The same box on its own template opens, and closes the client when it goes.
+    auto* pBox = new CCountedBox(IDD_TIMED_MSGBOX, &nDeleted);
+    ASSERT_TRUE(pBox->CreateAndShow());
+    pBox->DestroyWindow();
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&msg);
+    EXPECT_EQ(2, nDeleted);
+    EXPECT_EQ(1, main.m_nCloses);
+    app.m_pMainWnd = nullptr;
+    main.DestroyWindow();
+}
+
 }  // namespace
