@@ -1,13 +1,9 @@
-# The deployment key file beside the program: two 128-byte key blocks (the
-# game connection's, then the hall copy-data's), random bytes made once per
-# build folder and never committed or compiled in.
+# The deployment key file beside the programs of this preset: a copy of the
+# checkout's one key (cmake/DeploymentKeyFile.cmake), build/vmbq.key by default.
+include(${CMAKE_CURRENT_LIST_DIR}/DeploymentKeyFile.cmake)
+set(VMBQ_CHECKOUT_KEY ${PROJECT_SOURCE_DIR}/build/vmbq.key CACHE FILEPATH
+    "The deployment key every preset's programs read (made when missing)")
 set(VMBQ_KEY_FILE ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/vmbq.key)
-if(NOT EXISTS ${VMBQ_KEY_FILE})
-    file(MAKE_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
-    execute_process(COMMAND head -c 256 /dev/urandom
-                    OUTPUT_FILE ${VMBQ_KEY_FILE} RESULT_VARIABLE key_rc)
-    if(NOT key_rc EQUAL 0)
-        message(FATAL_ERROR "could not create ${VMBQ_KEY_FILE}")
-    endif()
-    file(CHMOD ${VMBQ_KEY_FILE} PERMISSIONS OWNER_READ OWNER_WRITE)
-endif()
+vmbq_install_deployment_key(${VMBQ_CHECKOUT_KEY} ${VMBQ_KEY_FILE})
+# A new checkout key reaches this preset at its next build.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VMBQ_CHECKOUT_KEY})

@@ -46,10 +46,14 @@ TEST(KeyFile, ShortOrMissingFileIsRefusedWithoutItsBytes)
     std::remove("keyfile_short.key");
 }
 
-TEST(KeyFile, TheBuildPutsOneBesideTheProgram)
+// The programs of every preset (the stand-in server of the host build, the
+// client and hall of the Windows build) read the checkout's one key.
+TEST(KeyFile, TheProgramsKeyIsTheCheckoutsKey)
 {
-    DeploymentKeys keys;
-    EXPECT_EQ(1, LoadDeploymentKeys(&keys));
+    DeploymentKeys beside, checkout;
+    ASSERT_EQ(1, LoadDeploymentKeys(&beside));
+    ASSERT_EQ(1, ReadKeyFile(VMBQ_CHECKOUT_KEY, &checkout));
+    EXPECT_EQ(0, std::memcmp(&beside, &checkout, sizeof beside));
 }
 
 }  // namespace
