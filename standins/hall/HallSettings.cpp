@@ -1,5 +1,6 @@
 #include "standins/hall/HallSettings.h"
 
+#include "framework/HallRecords.h"
 #include "game/GameProtocol.h"
 #include "support/Log.h"
 
@@ -56,6 +57,12 @@ bool ReadOption(const char* pszOption, const char* pszValue, HallSettings* p)
         return ReadNumber(pszValue, 0, TABLE_CHAIRS - 1, &p->nChair);
     if (is("--room-flags"))
         return ReadNumber(pszValue, 0, UINT32_MAX, &p->dwRoomFlags);
+    if (is("--watchers"))
+        return ReadNumber(pszValue, 0, HALL_WATCHERS + 1, &p->nWatchers);
+    if (is("--leave-chair"))
+        return ReadNumber(pszValue, 0, TABLE_CHAIRS - 1, &p->nLeaveChair);
+    if (is("--leave-after"))
+        return ReadNumber(pszValue, 0, 600000, &p->nLeaveAfterMs);
     return false;
 }
 

@@ -5,7 +5,11 @@
 //
 //   Hall [--server HOST] [--port N] [--user ID] [--name NAME] [--table N]
 //        [--chair N] [--room-flags N] [--client PATH] [--reports FILE]
-//        [--no-start]
+//        [--watchers N] [--leave-chair N] [--leave-after MS] [--no-start]
+//
+// After the enter data the hall can announce N watchers of the player's
+// chair (copy-data kind 4, up to one more than the client keeps) and, MS
+// milliseconds later, that the player of a chair left the table (kind 6).
 //
 // Texts are GBK. Every text must fit its field in the records and the
 // client's command line and hold no '|' or '"', so no value can shift or
@@ -26,6 +30,9 @@ struct HallSettings {
     CString strClient;        // empty: vmbq.exe beside the hall
     CString strReports;       // empty: hall-reports.txt beside the hall
     int bStart = 1;           // 0 (--no-start): write the files, print the line, serve
+    int nWatchers = 0;        // watchers announced after the enter data
+    int nLeaveChair = -1;     // the chair whose player leaves; -1: nobody leaves
+    int nLeaveAfterMs = 0;    // from the enter data to the leave
 };
 
 // The game and room this hall offers, and the caption of the client window.

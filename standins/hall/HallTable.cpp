@@ -22,6 +22,29 @@ UserRecord MakeHallPlayer(const HallSettings& settings, int nChair)
     return record;
 }
 
+UserRecord MakeHallWatcher(const HallSettings& settings, int n)
+{
+    UserRecord record;
+    std::memset(&record, 0, sizeof record);
+    record.nUserId = HALL_WATCHER_ID_BASE + n;
+    std::snprintf(record.szName, sizeof record.szName, "旁观者%d", n + 1);
+    CopyStringN(record.szLevel, "新手", -1);
+    record.nPortraitId = HallPortraitId(settings.nChair);
+    record.nChair = settings.nChair;
+    record.bLookOn = 1;
+    return record;
+}
+
+TableLeaveBlock MakeTableLeave(const HallSettings& settings, HWND hHall, int nChair)
+{
+    TableLeaveBlock block;
+    block.dwHallWnd = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hHall));
+    block.nUserId = TableUserId(settings.nChair, settings.nUserId, nChair);
+    block.nTableNo = settings.nTableNo;
+    block.nChair = nChair;
+    return block;
+}
+
 std::vector<uint8_t> MakeEnterGameData(const HallSettings& settings)
 {
     RoomInfo room;

@@ -7,6 +7,8 @@
 #include "framework/HallRecords.h"
 #include "standins/hall/HallSettings.h"
 
+#include <windows.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -18,6 +20,13 @@ inline int HallPortraitId(int nChair) { return nChair + 1; }
 UserRecord MakeHallPlayer(const HallSettings& settings, int nChair);
 // Copy-data kind 1 in clear: the room, the table and the four players.
 std::vector<uint8_t> MakeEnterGameData(const HallSettings& settings);
+
+// The user ids of the watchers the hall announces: HALL_WATCHER_ID_BASE + n.
+enum { HALL_WATCHER_ID_BASE = 90001 };
+// Copy-data kind 4: watcher n (from 0), who watches the player's chair.
+UserRecord MakeHallWatcher(const HallSettings& settings, int n);
+// Copy-data kind 6: the player of the chair left the table of the hall's window.
+TableLeaveBlock MakeTableLeave(const HallSettings& settings, HWND hHall, int nChair);
 
 // Enciphers n bytes with the hall copy-data key block (its first 16 bytes
 // are the AES-128 key) into *pOut, zero-padded to a whole number of blocks,

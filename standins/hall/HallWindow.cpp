@@ -13,6 +13,7 @@ const wchar_t kClassName[] = L"VmbqStandInHall";
 const UINT WM_SEND_ENTER = WM_APP + 1;  // to itself, once the report's send returned
 const UINT_PTR WATCH_TIMER = 1;
 const UINT WATCH_MS = 1000;
+const UINT_PTR LEAVE_TIMER = 2;
 
 unsigned WindowWord(HWND hWnd)
 {
@@ -76,10 +77,8 @@ LRESULT CHallWindow::OnMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lP
         OnMainWnd(hFrom, static_cast<int>(lParam));
         return 1;
     case WM_SEND_ENTER:
-        if (hFrom == m_hClient) {
-            const std::vector<uint8_t> data = MakeEnterGameData(m_settings);
-            SendBlock(HALL_COPY_ENTER_GAME, data.data(), data.size());
-        }
+        if (hFrom == m_hClient)
+            SendTable();
         return 0;
     case WM_COPYDATA:
         if (lParam)
@@ -94,6 +93,11 @@ LRESULT CHallWindow::OnMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_TIMER:
         if (wParam == WATCH_TIMER && IsClientGone())
             PostQuitMessage(0);
+        if (wParam == LEAVE_TIMER) {
+            KillTimer(hWnd, LEAVE_TIMER);
+            const TableLeaveBlock block = MakeTableLeave(m_settings, m_hWnd, m_settings.nLeaveChair);
+            SendBlock(HALL_COPY_TABLE_LEAVE, &block, sizeof block);
+        }
         return 0;
     case WM_DESTROY:
         m_hWnd = nullptr;
@@ -121,6 +125,18 @@ void CHallWindow::OnMainWnd(HWND hMain, int nTableNo)
     m_pLog->Line("mainwnd %u table %d", WindowWord(hMain), nTableNo);
     m_hClient = hMain;
     PostMessageW(m_hWnd, WM_SEND_ENTER, reinterpret_cast<WPARAM>(hMain), 0);
+}
+
+void CHallWindow::SendTable()
+{
+    const std::vector<uint8_t> data = MakeEnterGameData(m_settings);
+    SendBlock(HALL_COPY_ENTER_GAME, data.data(), data.size());
+    for (int n = 0; n < m_settings.nWatchers; ++n) {
+        const UserRecord watcher = MakeHallWatcher(m_settings, n);
+        SendBlock(HALL_COPY_WATCHER, &watcher, sizeof watcher);
+    }
+    if (m_settings.nLeaveChair >= 0)
+        SetTimer(m_hWnd, LEAVE_TIMER, static_cast<UINT>(m_settings.nLeaveAfterMs), nullptr);
 }
 
 void CHallWindow::OnCopyData(HWND hFrom, const COPYDATASTRUCT& copy)

@@ -1,7 +1,8 @@
 #pragma once
 // CHallWindow: the hall's window, the one the client's command line names.
 // It answers the client's main-window report by sending the enter data
-// (copy-data kind 1, after the report's own SendMessage has returned), a
+// (copy-data kind 1, after the report's own SendMessage has returned) and
+// the watchers and the table leave the settings ask for (kinds 4 and 6), a
 // request for a user's details with that user's record (kind 7), and writes
 // every message from the client into the report log. Blocks go only to the
 // main window the hall accepted: the window of the started client's process,
@@ -39,6 +40,8 @@ private:
     void OnMainWnd(HWND hMain, int nTableNo);
     void OnCopyData(HWND hFrom, const COPYDATASTRUCT& copy);
     void OnUserInfo(HWND hFrom, int nUserId);
+    // The enter data, the watchers, and the leave's timer.
+    void SendTable();
     // Enciphers and sends one block to the accepted main window.
     void SendBlock(uint32_t nKind, const void* pData, size_t n);
 

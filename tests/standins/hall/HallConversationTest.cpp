@@ -54,6 +54,8 @@ public:
     int m_bEnterAccepted = 0;
     CHallRecords m_records;
     UserRecord m_details = {};       // the last kind 7
+    std::vector<int> m_watcherSlots; // AddWatcher's answer to each kind 4
+    TableLeaveBlock m_leave = {};    // the last kind 6
 
 private:
     static LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -75,6 +77,11 @@ private:
                                                           m_identity.nChair, m_identity.bLookOn);
         else if (copy.dwData == HALL_COPY_USER_DETAILS)
             ReadUserRecord(data.data(), data.size(), &m_details);
+        else if (copy.dwData == HALL_COPY_TABLE_LEAVE)
+            ReadTableLeaveBlock(data.data(), data.size(), &m_leave);
+        UserRecord watcher;
+        if (copy.dwData == HALL_COPY_WATCHER && ReadUserRecord(data.data(), data.size(), &watcher))
+            m_watcherSlots.push_back(m_records.AddWatcher(watcher));
     }
 
     const uint8_t* m_pHallKey;
@@ -181,6 +188,55 @@ TEST_F(HallConversationTest, ClientNamesItsWindowGetsItsTableAndReportsBack)
     EXPECT_EQ(expected, LogLines());
 }
 
+// Asked for, the watchers follow the enter data (one more than the client
+// keeps), then the leave of the player of a chair.
+TEST_F(HallConversationTest, WatchersAndATableLeaveFollowTheEnterData)
+{
+    m_settings.nWatchers = HALL_WATCHERS + 1;
+    m_settings.nLeaveChair = 1;
+    CHallWindow hall(m_settings, m_keys.abHallKey, &m_log);
+    ASSERT_TRUE(hall.Create(FALSE));
+    const ClientIdentity identity = ParseClientLine(BuildClientArguments(m_settings, hall.GetSafeHwnd()));
+    CFakeClient client(m_keys.abHallKey, identity);
+    NotifyMainWnd(0, identity.hHall, client.m_hWnd, identity.nTableNo);
+    const size_t nBlocks = 1 + HALL_WATCHERS + 1 + 1;
+    const DWORD dwStart = GetTickCount();
+    while (client.m_kinds.size() < nBlocks && GetTickCount() - dwStart < 5000) {
+        PumpMessages();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    std::vector<uint32_t> kinds = {HALL_COPY_ENTER_GAME};
+    kinds.insert(kinds.end(), HALL_WATCHERS + 1, HALL_COPY_WATCHER);
+    kinds.push_back(HALL_COPY_TABLE_LEAVE);
+    ASSERT_EQ(kinds, client.m_kinds);
+    ASSERT_EQ(1, client.m_bEnterAccepted);
+
+    // Every watcher reads as one; the last finds no free record.
+    ASSERT_EQ(size_t(HALL_WATCHERS + 1), client.m_watcherSlots.size());
+    EXPECT_EQ(0, client.m_watcherSlots.front());
+    EXPECT_EQ(HALL_WATCHERS - 1, client.m_watcherSlots[HALL_WATCHERS - 1]);
+    EXPECT_EQ(-1, client.m_watcherSlots.back());
+    const UserRecord& first = client.m_records.GetWatcher(0);
+    EXPECT_EQ(HALL_WATCHER_ID_BASE, first.nUserId);
+    EXPECT_STREQ("旁观者1", first.szName);
+    EXPECT_EQ(1, first.bLookOn);
+    EXPECT_EQ(2, first.nChair);  // watching the player
+    EXPECT_EQ(1, client.m_records.IsWatcherId(HALL_WATCHER_ID_BASE + HALL_WATCHERS - 1));
+    EXPECT_EQ(nullptr, client.m_records.FindUser(HALL_WATCHER_ID_BASE + HALL_WATCHERS));
+
+    // The robot of chair 1 left the hall's table.
+    EXPECT_EQ(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(identity.hHall)), client.m_leave.dwHallWnd);
+    EXPECT_EQ(TableUserId(2, m_settings.nUserId, 1), client.m_leave.nUserId);
+    EXPECT_EQ(5, client.m_leave.nTableNo);
+    EXPECT_EQ(1, client.m_leave.nChair);
+
+    const std::vector<std::string> lines = LogLines();
+    const std::string c = WindowText(client.m_hWnd);
+    ASSERT_EQ(nBlocks + 1, lines.size());
+    EXPECT_EQ("sent 4 320 to " + c, lines[2]);
+    EXPECT_EQ("sent 6 16 to " + c, lines.back());
+}
+
 TEST_F(HallConversationTest, WindowsItDoesNotServeGetNothing)
 {
     CHallWindow hall(m_settings, m_keys.abHallKey, &m_log);
@@ -229,9 +285,13 @@ TEST_F(HallConversationTest, ClientGoneWhenItsWindowIsDestroyed)
 }
 
 // The whole conversation with a client of its own process, started by the
-// hall with the table's command line and the deployment key file's blocks.
+// hall with the table's command line and the deployment key file's blocks:
+// the enter data, a watcher and the leave of the player of chair 0.
 TEST_F(HallConversationTest, StartedClientIsServedAcrossProcesses)
 {
+    m_settings.nWatchers = 1;
+    m_settings.nLeaveChair = 0;
+    m_settings.nLeaveAfterMs = 50;
     DeploymentKeys keys;
     ASSERT_EQ(1, LoadDeploymentKeys(&keys));
     CHallWindow hall(m_settings, keys.abHallKey, &m_log);
@@ -252,11 +312,13 @@ TEST_F(HallConversationTest, StartedClientIsServedAcrossProcesses)
     CloseHandle(client.hProcess);
 
     const std::vector<std::string> lines = LogLines();
-    ASSERT_EQ(3u, lines.size());
+    ASSERT_EQ(5u, lines.size());
     const std::string c = lines[0].substr(8, lines[0].find(' ', 8) - 8);  // behind "mainwnd "
     const std::vector<std::string> expected = {
         "mainwnd " + c + " table 5",
         "sent 1 1904 to " + c,
+        "sent 4 320 to " + c,
+        "sent 6 16 to " + c,
         "report 2 window " + c + " user 10002 table 5 chair 2 server 0.0 lookon 0 lost 0 game " +
             std::to_string(HALL_GAME_ID) + " from " + c,
     };
