@@ -4,6 +4,7 @@
 #include "framework/SkinLibrary.h"
 #include "framework/win/GameApp.h"
 #include "framework/win/GameConnection.h"
+#include "framework/win/GameTableView.h"
 #include "net/win/SocketEvent.h"
 #include "platform/mfc/win/Internet.h"
 #include "platform/mfc/win/TextConv.h"
@@ -365,6 +366,12 @@ void CGameFrameWnd::OnDisconnected()
     EndTableGame();
     if (pApp->m_pMainWnd && pApp->m_pMainWnd->IsWindow())
         ShowMessageDlgModeless(strText, kLostSeconds, kLostStyle);
+}
+
+void CGameFrameWnd::EndTableGame()
+{
+    if (auto* pTable = dynamic_cast<CGameTableView*>(GetTableView()))
+        pTable->OnTableClosed();
 }
 
 // [SECTION] IFrameworkViews

@@ -51,8 +51,9 @@ public:
     virtual CWnd* GetTableView() { return nullptr; }
     virtual CWnd* GetChatView() { return nullptr; }
     virtual CWnd* GetPlayerView() { return nullptr; }
-    // The table view's game ends (the table was left or lost).
-    virtual void EndTableGame() {}
+    // The table view's game ends (the table was left or lost): the table
+    // view's OnTableClosed; an override calls this too.
+    virtual void EndTableGame();
     // A system text in the chat view (the application's chat line by default).
     virtual void AppendSystemText(const char* pszMarkup);
 

@@ -34,6 +34,26 @@ BEGIN_MESSAGE_MAP(CGameTableView, CView)
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
+CGameTableView::CGameTableView()
+    : m_hHandCursor(::LoadCursorW(nullptr, IDC_HAND)), m_hArrowCursor(::LoadCursorW(nullptr, IDC_ARROW)),
+      m_hSizeAllCursor(::LoadCursorW(nullptr, IDC_SIZEALL))
+{
+}
+
+void CGameTableView::SetBackground(HBITMAP hBitmap)
+{
+    m_background.SetBitmap(hBitmap);
+    if (IsWindow())
+        StretchBackground(m_nClientWidth, m_nClientHeight);
+}
+
+void CGameTableView::StretchBackground(int cx, int cy)
+{
+    Invalidate(TRUE);
+    CClientDC dc(this);
+    m_background.Stretch(dc.GetSafeHdc(), cx, cy);
+}
+
 void CGameTableView::SetEngineMode(int nMode)
 {
     if (!m_bStarted)
@@ -195,7 +215,13 @@ void CGameTableView::RunHoverTick()
 
 BOOL CGameTableView::OnSetCursor(CWnd*, UINT, UINT)
 {
-    if (m_pEngine && m_pEngine->GetInputDispatcherPtr())
+    if (!m_pEngine) {
+        const HCURSOR hCursors[] = {m_hArrowCursor, m_hHandCursor, m_hSizeAllCursor};
+        const bool bKnown = m_nCursorMode >= CURSOR_ARROW && m_nCursorMode <= CURSOR_SIZEALL;
+        ::SetCursor(bKnown ? hCursors[m_nCursorMode] : m_hArrowCursor);
+        return TRUE;
+    }
+    if (m_pEngine->GetInputDispatcherPtr())
         m_pEngine->GetInputDispatcherPtr()->ApplyCursor();
     return FALSE;
 }
@@ -280,6 +306,8 @@ void CGameTableView::OnSize(UINT nType, int cx, int cy)
     CView::OnSize(nType, cx, cy);
     m_nClientWidth = cx;
     m_nClientHeight = cy;
+    if (!m_pEngine)
+        StretchBackground(cx, cy);
     if (!IsEngineReady())
         return;
     m_pEngine->OnDeviceResize(cx, cy);
@@ -290,8 +318,10 @@ void CGameTableView::OnSize(UINT nType, int cx, int cy)
 
 void CGameTableView::OnDraw(CDC* pDC)
 {
-    if (!m_pEngine)
+    if (!m_pEngine) {
+        m_background.Draw(pDC->GetSafeHdc());
         return;
+    }
     const int nWidth = m_pEngine->GetDeviceWidth();
     const int nHeight = m_pEngine->GetDeviceHeight();
     if (m_paintSurface.GetWidth() != nWidth || m_paintSurface.GetHeight() != nHeight)

@@ -3,17 +3,23 @@
 // window timer and its hover from a 100 ms one, turns the window's pointer
 // and key messages into the engine's input calls, paints the presented frame,
 // and answers the engine's calls back as its IGameHost.
+//
+// Without an engine it is a plain table: the cursor follows the cursor mode
+// and the view shows its background picture stretched to its size.
 #pragma once
 
 #include "engine/FrameSurface.h"
 #include "engine/GameBase.h"
 #include "engine/GameHost.h"
+#include "framework/win/TableBackground.h"
 #include "platform/mfc/win/Mfc.h"
 
 class CGameTableView : public CView, public IGameHost {
     DECLARE_DYNCREATE(CGameTableView)
 public:
-    CGameTableView() = default;
+    enum CursorMode { CURSOR_ARROW = 0, CURSOR_HAND = 1, CURSOR_SIZEALL = 2 };
+
+    CGameTableView();
 
     // Mode 1: the screen is built at the initial update; 0: at the start.
     // Ignored once started.
@@ -30,6 +36,17 @@ public:
     // kClockTimerId; a running clock is restarted. SetTimer's result.
     virtual UINT_PTR StartClock();
     virtual void StopClock();
+    // The player left the table, the connection was lost or the server ended
+    // the table (the frame's end of the table's game); nothing here.
+    virtual void OnTableClosed() {}
+    // Kept for a game's own use; nothing calls it.
+    virtual void OnReservedHook(int, int) {}
+
+    // The plain table's cursor (CursorMode) and background picture (taken;
+    // null for none), used while no engine is attached.
+    void SetCursorMode(int nMode) { m_nCursorMode = nMode; }
+    int GetCursorMode() const { return m_nCursorMode; }
+    void SetBackground(HBITMAP hBitmap);
 
     // IGameHost
     void KillTimers() override;
@@ -46,6 +63,8 @@ public:
 
 protected:
     void InitEngineScreen();
+    // Invalidates the view with erasing and stretches the background to cx x cy.
+    void StretchBackground(int cx, int cy);
     // 1 when input may go to the engine (attached, screen built).
     int IsEngineReady() const { return m_pEngine && m_pEngine->IsInitialised(); }
     void WriteScreenPos();
@@ -82,5 +101,8 @@ protected:
     int m_nClientWidth = 0;
     int m_nClientHeight = 0;
     CFrameSurface m_paintSurface;   // the presented frame, copied for the blit
+    int m_nCursorMode = CURSOR_ARROW;
+    HCURSOR m_hHandCursor, m_hArrowCursor, m_hSizeAllCursor;   // shared system cursors
+    CTableBackground m_background;
     DECLARE_MESSAGE_MAP()
 };

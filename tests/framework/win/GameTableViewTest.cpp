@@ -2,7 +2,10 @@
 #include "engine/SceneRenderer.h"
 #include "framework/FrameworkMessages.h"
 #include "framework/GameDoc.h"
+#include "framework/win/GameFrameWnd.h"
 #include "framework/win/GameTableView.h"
+#include "framework/win/TableBackground.h"
+#include "tests/controls/MemoryCanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +99,8 @@ public:
         if (g_nFrameTimerKilled < 0)
             g_nFrameTimerKilled = ::KillTimer(m_hWnd, kFrameTimerId) ? 0 : 1;
     }
+    void OnTableClosed() override { ++m_nTablesClosed; }
+    int m_nTablesClosed = 0;
 };
 IMPLEMENT_DYNCREATE(CTestTableView, CGameTableView)
 
@@ -352,6 +357,109 @@ TEST_F(GameTableViewTest, DestroyingTheViewCleansTheEngineUpAndKillsItsTimers)
     EXPECT_EQ(g_nFrameTimerKilled, 1);
     EXPECT_FALSE(m_scene.IsInitialised());
     EXPECT_EQ(m_scene.GetInputDispatcherPtr(), nullptr);
+}
+
+// Without an engine the view is a plain table: its cursor follows the
+// cursor mode; with one, the engine sets the cursor.
+TEST_F(GameTableViewTest, APlainTableSetsTheCursorOfItsMode)
+{
+    const struct {
+        int nMode;
+        LPCWSTR pszCursor;
+    } cases[] = {
+        {CGameTableView::CURSOR_HAND, IDC_HAND},
+        {CGameTableView::CURSOR_SIZEALL, IDC_SIZEALL},
+        {CGameTableView::CURSOR_ARROW, IDC_ARROW},
+        {7, IDC_ARROW},
+    };
+    for (const auto& c : cases) {
+        m_pView->SetCursorMode(c.nMode);
+        ::SetCursor(nullptr);
+        EXPECT_TRUE(m_pView->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(m_pView->m_hWnd),
+                                         MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+        EXPECT_EQ(::GetCursor(), ::LoadCursorW(nullptr, c.pszCursor)) << c.nMode;
+    }
+    ASSERT_EQ(m_pView->AttachEngine(&m_scene), 1);
+    m_pView->SetCursorMode(CGameTableView::CURSOR_HAND);
+    ::SetCursor(nullptr);
+    EXPECT_FALSE(m_pView->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(m_pView->m_hWnd),
+                                      MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+    EXPECT_NE(::GetCursor(), ::LoadCursorW(nullptr, IDC_HAND));
+}
+
+// A 2 x 2 picture of four colours.
+HBITMAP MakeQuarters(const COLORREF (&colours)[4])
+{
+    const DWORD bits[4] = {
+        static_cast<DWORD>(GetRValue(colours[0]) << 16 | GetGValue(colours[0]) << 8 | GetBValue(colours[0])),
+        static_cast<DWORD>(GetRValue(colours[1]) << 16 | GetGValue(colours[1]) << 8 | GetBValue(colours[1])),
+        static_cast<DWORD>(GetRValue(colours[2]) << 16 | GetGValue(colours[2]) << 8 | GetBValue(colours[2])),
+        static_cast<DWORD>(GetRValue(colours[3]) << 16 | GetGValue(colours[3]) << 8 | GetBValue(colours[3])),
+    };
+    return ::CreateBitmap(2, 2, 1, 32, bits);
+}
+
+const COLORREF kQuarters[4] = {RGB(200, 0, 0), RGB(0, 200, 0), RGB(0, 0, 200), RGB(200, 200, 0)};
+
+TEST(TableBackgroundTest, ThePictureIsStretchedToTheSizeAndDrawnAtTheOrigin)
+{
+    MemoryCanvas canvas(40, 30, RGB(1, 2, 3));
+    CTableBackground background;
+    EXPECT_FALSE(background.Stretch(canvas.dc.GetSafeHdc(), 20, 10));   // no picture
+    background.SetBitmap(MakeQuarters(kQuarters));
+    EXPECT_FALSE(background.Stretch(canvas.dc.GetSafeHdc(), 0, 10));
+    EXPECT_FALSE(background.Draw(canvas.dc.GetSafeHdc()));
+    ASSERT_TRUE(background.Stretch(canvas.dc.GetSafeHdc(), 20, 10));
+    ASSERT_TRUE(background.Draw(canvas.dc.GetSafeHdc()));
+    const struct {
+        int x, y;
+        COLORREF colour;
+    } cases[] = {
+        {0, 0, kQuarters[0]},  {9, 4, kQuarters[0]},  {10, 0, kQuarters[1]}, {19, 4, kQuarters[1]},
+        {0, 5, kQuarters[2]},  {19, 9, kQuarters[3]}, {20, 0, RGB(1, 2, 3)}, {0, 10, RGB(1, 2, 3)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(canvas.At(c.x, c.y), c.colour) << c.x << "," << c.y;
+    // A new picture waits for the next stretch.
+    background.SetBitmap(MakeQuarters(kQuarters));
+    EXPECT_FALSE(background.Draw(canvas.dc.GetSafeHdc()));
+}
+
+TEST_F(GameTableViewTest, APlainTableShowsItsBackgroundStretchedToItsSize)
+{
+    m_pView->SetBackground(MakeQuarters(kQuarters));
+    Send(WM_SIZE, SIZE_RESTORED, 60, 40);
+    MemoryCanvas canvas(80, 60, RGB(1, 2, 3));
+    m_pView->OnDraw(&canvas.dc);
+    EXPECT_EQ(canvas.At(0, 0), kQuarters[0]);
+    EXPECT_EQ(canvas.At(59, 39), kQuarters[3]);
+    EXPECT_EQ(canvas.At(60, 0), RGB(1, 2, 3));
+
+    // With an engine the view paints the engine's frame only.
+    ASSERT_EQ(m_pView->AttachEngine(&m_scene), 1);
+    MemoryCanvas engineCanvas(80, 60, RGB(1, 2, 3));
+    m_pView->OnDraw(&engineCanvas.dc);
+    EXPECT_EQ(engineCanvas.At(0, 0), RGB(1, 2, 3));
+}
+
+// The frame's end of the table's game reaches the table view's hook.
+class CTableFrame : public CGameFrameWnd {
+public:
+    explicit CTableFrame(CWnd* pTable) : m_pTable(pTable) {}
+    CWnd* GetTableView() override { return m_pTable; }
+
+private:
+    CWnd* m_pTable;
+};
+
+TEST_F(GameTableViewTest, EndingTheTableCallsTheViewsHook)
+{
+    CTableFrame frame(m_pView);
+    frame.EndTable();
+    EXPECT_EQ(m_pView->m_nTablesClosed, 1);
+    CTableFrame noTable(nullptr);
+    noTable.EndTable();
+    EXPECT_EQ(m_pView->m_nTablesClosed, 1);
 }
 
 }  // namespace
