@@ -14,12 +14,11 @@ const UINT kCheckAgain = 5000;         // ms between checks while the mouse stay
 
 }  // namespace
 
-IMPLEMENT_DYNCREATE(CAdCombatInfoView, CFormView)
+IMPLEMENT_DYNCREATE(CAdCombatInfoView, CGameFormView)
 
-BEGIN_MESSAGE_MAP(CAdCombatInfoView, CFormView)
+BEGIN_MESSAGE_MAP(CAdCombatInfoView, CGameFormView)
     ON_WM_SIZE()
     ON_MESSAGE(WM_GAME_START, OnStart)
-    ON_WM_ERASEBKGND()
     ON_WM_TIMER()
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONDOWN()
@@ -33,7 +32,7 @@ void CAdCombatInfoView::DoDataExchange(CDataExchange* pDX)
 
 void CAdCombatInfoView::OnInitialUpdate()
 {
-    CFormView::OnInitialUpdate();
+    CGameFormView::OnInitialUpdate();
     m_html.CreateFromStatic(IDC_HTML_PLACE, this);
     InitTabs();
 }
@@ -79,7 +78,7 @@ void CAdCombatInfoView::OnDestroy()
     MSG msg;
     while (::PeekMessageW(&msg, m_hWnd, WM_GAME_START, WM_GAME_START, PM_REMOVE))
         AdvertUrlPtr(reinterpret_cast<char*>(msg.wParam));
-    CFormView::OnDestroy();
+    CGameFormView::OnDestroy();
 }
 
 void CAdCombatInfoView::RebuildList()
@@ -169,14 +168,14 @@ void CAdCombatInfoView::OnDraw(CDC* pDC)
     CRect rcClient;
     GetClientRect(&rcClient);
     const int h = m_nTabHeight;
-    m_dcStrip.DeleteDC();
-    m_bmStrip.DeleteObject();
-    m_dcStrip.CreateCompatibleDC(pDC);
-    m_bmStrip.CreateCompatibleBitmap(pDC, rcClient.Width(), h);
-    m_dcStrip.SelectObject(&m_bmStrip);
-    m_dcStrip.FillSolidRect(0, 0, rcClient.Width(), h, m_crStrip);
-    DrawTabs(&m_dcStrip);
-    pDC->BitBlt(0, 0, rcClient.Width(), h, &m_dcStrip, 0, 0, SRCCOPY);
+    m_dcMem.DeleteDC();
+    m_bmpMem.DeleteObject();
+    m_dcMem.CreateCompatibleDC(pDC);
+    m_bmpMem.CreateCompatibleBitmap(pDC, rcClient.Width(), h);
+    m_dcMem.SelectObject(&m_bmpMem);
+    m_dcMem.FillSolidRect(0, 0, rcClient.Width(), h, m_crStrip);
+    DrawTabs(&m_dcMem);
+    pDC->BitBlt(0, 0, rcClient.Width(), h, &m_dcMem, 0, 0, SRCCOPY);
 
     CWnd& shown = m_nSelectedTab == TAB_ADVERT ? static_cast<CWnd&>(m_html) : m_list;
     CWnd& hidden = m_nSelectedTab == TAB_ADVERT ? static_cast<CWnd&>(m_list) : m_html;
@@ -217,7 +216,7 @@ void CAdCombatInfoView::DrawTab(CDC* pDC, int nTab, COLORREF crFill)
 
 void CAdCombatInfoView::OnSize(UINT nType, int cx, int cy)
 {
-    CFormView::OnSize(nType, cx, cy);
+    CGameFormView::OnSize(nType, cx, cy);
     Invalidate(TRUE);
 }
 
@@ -240,7 +239,7 @@ void CAdCombatInfoView::OnMouseMove(UINT, CPoint point)
 void CAdCombatInfoView::OnLButtonDown(UINT nFlags, CPoint point)
 {
     SelectTabAt(point, TAB_ADVERT);
-    CFormView::OnLButtonDown(nFlags, point);
+    CGameFormView::OnLButtonDown(nFlags, point);
 }
 
 void CAdCombatInfoView::OnTimer(UINT_PTR nIDEvent)

@@ -10,6 +10,7 @@
 // of the round result calls AddRoundColumn.
 
 #include "controls/FixHtmlView.h"
+#include "framework/GameFormView.h"
 #include "platform/mfc/core/Containers.h"
 #include "platform/mfc/win/Mfc.h"
 #include "rules/RoundRecords.h"
@@ -18,7 +19,7 @@
 
 using AdvertUrlPtr = std::unique_ptr<char[]>;
 
-class CAdCombatInfoView : public CFormView {
+class CAdCombatInfoView : public CGameFormView {
     DECLARE_DYNCREATE(CAdCombatInfoView)
 public:
     enum {
@@ -30,7 +31,7 @@ public:
         TIMER_BOARD_BACK = 19,
     };
 
-    CAdCombatInfoView() : CFormView(IDD) {}
+    CAdCombatInfoView() : CGameFormView(IDD) {}
 
     void OnInitialUpdate() override;
     // Adds the round's column right of the total and the round's values to
@@ -54,7 +55,6 @@ protected:
     void OnDraw(CDC* pDC) override;
     void OnSize(UINT nType, int cx, int cy);
     LRESULT OnStart(WPARAM wParam, LPARAM lParam);
-    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
     void OnTimer(UINT_PTR nIDEvent);
     void OnMouseMove(UINT nFlags, CPoint point);
     void OnLButtonDown(UINT nFlags, CPoint point);
@@ -84,6 +84,4 @@ private:
     int m_nSelectedTab = -1;
     int m_nTabHeight = 28;
     CImageList m_rowHeight;
-    CDC m_dcStrip;
-    CBitmap m_bmStrip;
 };

@@ -82,6 +82,23 @@ protected:
     CDrawnView* m_pView = nullptr;
 };
 
+// The pane is one of the game's form views: its border falls outside the
+// splitter cell and it remembers its last size.
+TEST_F(AdCombatInfoViewTest, IsAGameFormView)
+{
+    Open(0, 3, 0);
+    EXPECT_TRUE(m_pView->IsKindOf(RUNTIME_CLASS(CGameFormView)));
+    m_pView->MoveWindow(10, 20, 200, 100);
+    CRect rect;
+    m_pView->GetWindowRect(&rect);
+    m_parent.ScreenToClient(&rect);
+    EXPECT_EQ(rect, CRect(9, 19, 211, 121));
+    CRect client;
+    m_pView->GetClientRect(&client);
+    EXPECT_EQ(m_pView->GetLastWidth(), client.Width());
+    EXPECT_EQ(m_pView->GetLastHeight(), client.Height());
+}
+
 TEST_F(AdCombatInfoViewTest, RoundsStandNewestFirstRightOfTheRunningScore)
 {
     Open(0, 3, 0);
