@@ -1,6 +1,7 @@
 #include "game/PlayerInfoDlg.h"
 
 #include "framework/FrameworkMessages.h"
+#include "framework/SkinLibrary.h"
 #include "game/GameDialogHost.h"
 #include "platform/mfc/win/TextConv.h"
 #include "platform/mfc/win/WinApp.h"
@@ -50,6 +51,8 @@ CString CPlayerInfoDlg::FormatWinRate(const UserRecord& user)
 BOOL CPlayerInfoDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // The skin paints the background first; the dialog's own erasing follows.
+    CSkinLibrary::Get().SetDialogEraseBkgnd(m_hWnd, 1);
     m_refreshLink.SubclassDlgItem(IDC_REFRESH, this);
     m_closeLink.SubclassDlgItem(IDC_CLOSE, this);
     m_portraits.Create(32, 32, ILC_COLORDDB | ILC_MASK, 1, 1);

@@ -119,12 +119,23 @@ int CGamePlayerView::PortraitOf(int nUserId)
     return pUser && !records.IsWatcherId(nUserId) ? pUser->nChair : -1;
 }
 
+void CGamePlayerView::SetSeeCardsAllowed(int nUserId, BOOL bAllowed)
+{
+    if (bAllowed) {
+        m_seeCards.insert(nUserId);
+        return;
+    }
+    m_seeCards.erase(nUserId);
+    if (m_seeCards.empty())
+        std::unordered_set<int>().swap(m_seeCards);
+}
+
 void CGamePlayerView::RemoveUser(UserRecord& user)
 {
     const int nRow = m_list.FindItemByData(static_cast<DWORD_PTR>(user.nUserId));
     if (nRow >= 0)
         m_list.DeleteItem(nRow);
-    m_seeCards.erase(user.nUserId);
+    SetSeeCardsAllowed(user.nUserId, FALSE);
     user = UserRecord{};
 }
 

@@ -50,6 +50,9 @@ public:
     virtual BOOL IsSilverMode();
 
     BOOL IsSeeCardsAllowed(int nUserId) const { return m_seeCards.count(nUserId) != 0; }
+    // Adds the user to the users allowed to see the player's cards, or takes
+    // him out; an emptied set gives its memory back.
+    void SetSeeCardsAllowed(int nUserId, BOOL bAllowed);
     // The player menu of the row, ready to be shown.
     void BuildPlayerMenu(CIconMenu& menu, int nRow);
     static PlayerColors ReadPlayerColors(const char* pszUserFile);

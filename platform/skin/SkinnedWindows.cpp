@@ -45,7 +45,10 @@ LRESULT CALLBACK CSkinnedWindows::SubclassProc(HWND hWnd, UINT message, WPARAM w
     if (message == WM_ERASEBKGND) {
         RECT client;
         GetClientRect(hWnd, &client);
-        pSelf->m_theme.PaintBackground(reinterpret_cast<HDC>(wParam), client, pSelf->m_windows[hWnd]);
+        const SkinSurface surface = pSelf->m_windows[hWnd];
+        pSelf->m_theme.PaintBackground(reinterpret_cast<HDC>(wParam), client, surface);
+        if (surface == SKIN_SURFACE_DIALOG)
+            DefSubclassProc(hWnd, message, wParam, lParam);
         return TRUE;
     }
     if (message == WM_NCDESTROY)

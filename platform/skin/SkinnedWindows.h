@@ -16,7 +16,9 @@ public:
     CSkinnedWindows(const CSkinnedWindows&) = delete;
     CSkinnedWindows& operator=(const CSkinnedWindows&) = delete;
 
-    // Paints the window's background as the surface from now on.
+    // Paints the window's background as the surface from now on. A frame's
+    // background is the skin's alone; a dialog's own erasing follows the
+    // skin's, so a dialog that draws on its background keeps its picture.
     void Skin(HWND hWnd, SkinSurface surface);
     void Release(HWND hWnd);
     void ReleaseAll();

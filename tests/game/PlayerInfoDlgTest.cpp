@@ -3,7 +3,9 @@
 #include "game/PlayerInfoDlg.h"
 #include "framework/FrameworkMessages.h"
 #include "support/StringUtil.h"
+#include "framework/SkinLibrary.h"
 #include "tests/game/TestGameApp.h"
+#include "tests/platform/skin/SkinFixture.h"
 
 #include <cstring>
 
@@ -107,6 +109,30 @@ TEST_F(PlayerInfoDlgShown, RefreshAsksTheHallAndCloseOrCancelHides)
     m_pDialog->SendMessage(WM_COMMAND, IDCANCEL);
     EXPECT_FALSE(m_pDialog->IsWindowVisible());
     EXPECT_TRUE(::IsWindow(m_hDialog));
+}
+
+// The skinning library takes the dialog (a new skin repaints it) and the
+// dialog's own white background still shows.
+TEST(PlayerInfoDlgSkinTest, TheSkinPaintsFirstAndTheDialogsOwnBackgroundFollows)
+{
+    g_testApp.Reset();
+    CTempSkinFolder folder("playerinfo-skin-test");
+    const std::string a = folder.Sub("a"), b = folder.Sub("b");
+    WriteIniFile(a + "skin.ini", "[WINDOW]\r\nDialogColor=40 50 60\r\n");
+    WriteIniFile(b + "skin.ini", "[WINDOW]\r\nDialogColor=70 80 90\r\n");
+    CSkinLibrary& library = CSkinLibrary::Get();
+    ASSERT_EQ(library.LoadSkin((a + "skin.ini").c_str(), 1), 1);
+    auto* pDialog = new CPlayerInfoDlg;
+    ASSERT_TRUE(pDialog->Create(CPlayerInfoDlg::IDD));
+    const HWND hDialog = pDialog->m_hWnd;
+    pDialog->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    EXPECT_EQ(ErasedColour(hDialog), RGB(255, 255, 255));
+    ::ValidateRect(hDialog, nullptr);
+    library.ChangeSkin((b + "skin.ini").c_str(), 1);
+    RECT dirty;
+    EXPECT_TRUE(::GetUpdateRect(hDialog, &dirty, FALSE));
+    ::DestroyWindow(hDialog);  // the dialog deletes itself
+    library.UnloadSkin();
 }
 
 }  // namespace

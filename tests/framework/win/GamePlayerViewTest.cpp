@@ -177,6 +177,32 @@ TEST_F(GamePlayerView, RowsFollowTheirUsersWhenOthersLeave)
     m_pView->UpdateScores(body.data(), body.size() - 1);  // shorter than its count: nothing read
 }
 
+TEST_F(GamePlayerView, SeeCardsSetTakesAndDropsUsers)
+{
+    Start();
+    const struct {
+        int nUserId;
+        BOOL bAllowed;
+        std::vector<int> allowed;  // the users allowed afterwards, of 101 to 104
+    } steps[] = {
+        {104, TRUE, {104}},      {104, TRUE, {104}},  {102, TRUE, {102, 104}},
+        {103, FALSE, {102, 104}}, {104, FALSE, {102}}, {102, FALSE, {}},
+        {102, FALSE, {}},
+    };
+    for (const auto& step : steps) {
+        m_pView->SetSeeCardsAllowed(step.nUserId, step.bAllowed);
+        std::vector<int> allowed;
+        for (int nUserId = 101; nUserId <= 104; ++nUserId)
+            if (m_pView->IsSeeCardsAllowed(nUserId))
+                allowed.push_back(nUserId);
+        EXPECT_EQ(step.allowed, allowed) << step.nUserId << " " << step.bAllowed;
+    }
+    // A user who leaves the table leaves the set too.
+    m_pView->SetSeeCardsAllowed(103, TRUE);
+    m_pView->RemoveUser(*m_app.m_app.m_records.FindUser(103));
+    EXPECT_FALSE(m_pView->IsSeeCardsAllowed(103));
+}
+
 TEST_F(GamePlayerView, ClicksReachTheChatAndTheHall)
 {
     Start();

@@ -147,4 +147,47 @@ TEST_F(SkinLibraryTest, PaintsTheBackgroundsOfTheWindowsItSkins)
     DestroyWindow(hWnd);
 }
 
+const COLORREF kOwnColour = RGB(0, 160, 0);
+
+// A window that erases its own background in one colour.
+LRESULT CALLBACK SelfErasingWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_ERASEBKGND)
+        return DefWindowProcW(hWnd, message, wParam, lParam);
+    HBRUSH brush = CreateSolidBrush(kOwnColour);
+    RECT area{0, 0, 4, 4};
+    FillRect(reinterpret_cast<HDC>(wParam), &area, brush);
+    DeleteObject(brush);
+    return TRUE;
+}
+
+// A skinned dialog still erases its own background after the skin's; a
+// skinned frame's background is the skin's alone.
+TEST_F(SkinLibraryTest, ADialogsOwnErasingFollowsTheSkin)
+{
+    const std::string a = m_folder.Sub("a");
+    WriteIniFile(a + "skin.ini", "[WINDOW]\r\nFrameColor=10 20 30\r\nDialogColor=40 50 60\r\n");
+    ASSERT_EQ(Load(a + "skin.ini"), 1);
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = SelfErasingWindowProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"SkinLibraryTestSelfErasing";
+    RegisterClassW(&wc);
+    const struct {
+        bool bDialog;
+        COLORREF crOwnPart;
+    } cases[] = {{true, kOwnColour}, {false, RGB(10, 20, 30)}};
+    for (const auto& c : cases) {
+        HWND hWnd = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr,
+                                    wc.hInstance, nullptr);
+        ASSERT_NE(hWnd, nullptr);
+        if (c.bDialog)
+            Named<SkinSetDialogEraseBkgndProc>(SKIN_SET_DIALOG_ERASE_BKGND)(hWnd, 1);
+        else
+            Ordinal<SkinWindowProc>(SKIN_ORDINAL_SKIN_WINDOW)(hWnd, SKIN_WINDOW_BACKGROUND);
+        EXPECT_EQ(ErasedColour(hWnd), c.crOwnPart) << c.bDialog;
+        DestroyWindow(hWnd);
+    }
+}
+
 }  // namespace
