@@ -14,7 +14,6 @@ public:
     // Takes the picture (null for none) and drops the stretched copy, which
     // the next Stretch makes.
     void SetBitmap(HBITMAP hBitmap);
-    BOOL HasBitmap() const { return m_hBitmap != nullptr; }
     // A copy of the whole picture stretched to cx x cy, compatible with
     // hDC; FALSE (and no copy) without a picture or for an empty size.
     BOOL Stretch(HDC hDC, int cx, int cy);

@@ -390,12 +390,9 @@ TEST_F(GameTableViewTest, APlainTableSetsTheCursorOfItsMode)
 // A 2 x 2 picture of four colours.
 HBITMAP MakeQuarters(const COLORREF (&colours)[4])
 {
-    const DWORD bits[4] = {
-        static_cast<DWORD>(GetRValue(colours[0]) << 16 | GetGValue(colours[0]) << 8 | GetBValue(colours[0])),
-        static_cast<DWORD>(GetRValue(colours[1]) << 16 | GetGValue(colours[1]) << 8 | GetBValue(colours[1])),
-        static_cast<DWORD>(GetRValue(colours[2]) << 16 | GetGValue(colours[2]) << 8 | GetBValue(colours[2])),
-        static_cast<DWORD>(GetRValue(colours[3]) << 16 | GetGValue(colours[3]) << 8 | GetBValue(colours[3])),
-    };
+    DWORD bits[4];
+    for (int i = 0; i < 4; ++i)
+        bits[i] = static_cast<DWORD>(GetRValue(colours[i]) << 16 | GetGValue(colours[i]) << 8 | GetBValue(colours[i]));
     return ::CreateBitmap(2, 2, 1, 32, bits);
 }
 
