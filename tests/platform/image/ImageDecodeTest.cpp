@@ -215,6 +215,20 @@ TEST(ImageDecode, PngAlphaIsKeptPerPixel)
     EXPECT_EQ(Pixels(image), (Bytes{30, 20, 10, 0, 60, 50, 40, 128}));
 }
 
+TEST(ImageDecode, PngWhoseFirstDataChunkIsEmptyDecodes)
+{
+    const Bytes png = Png(1, 1, 2, {1, 2, 3});
+    Bytes emptyIdat;
+    PngChunk(emptyIdat, "IDAT", {});
+    const size_t nAfterHeader = 8 + 12 + 13;
+    Bytes file(png.begin(), png.begin() + nAfterHeader);
+    file.insert(file.end(), emptyIdat.begin(), emptyIdat.end());
+    file.insert(file.end(), png.begin() + nAfterHeader, png.end());
+    EngineImage image;
+    ASSERT_EQ(Decode(file, ".png", image), 1);
+    EXPECT_EQ(Pixels(image), (Bytes{3, 2, 1, 255}));
+}
+
 TEST(ImageDecode, PngTransparentPaletteIndexAndColourKeyBecomeAlphaZero)
 {
     EngineImage image;
