@@ -5,11 +5,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // [Sections]
 //   Source blocks    the picture rectangle as a block of the drawn size
 //   Pixel fetchers   one per source format: B, G, R, A and a key mark
 //   Pixel rules      keyed, alpha (and masked), smooth, invert, copy
+//   Row kernels      the common 32-bit rules a row at a time
 //   Loops            unrotated, plain rotation, smooth rotation
 //   Dispatch         GbDrawImage
 
@@ -55,7 +61,12 @@ struct SourceBlock
     static i64 Step(int nCut, int nSize) { return static_cast<i64>(nCut) * 1024 / nSize; }
     static i64 Sample(i64 i, i64 nStep, int nCut) { return std::min((i * nStep) >> 10, static_cast<i64>(nCut - 1)); }
     const uint8_t* Row(i64 y) const { return pOrigin + MapY(y) * nRowBytes; }
-    const uint8_t* At(i64 x, i64 y) const { return Row(y) + MapX(x) * nBpp; }
+    const uint8_t* At(i64 x, i64 y) const
+    {
+        if (nWidth == nCutWidth && nHeight == nCutHeight)
+            return pOrigin + y * nRowBytes + x * nBpp;  // unscaled: the mapping is the identity
+        return Row(y) + MapX(x) * nBpp;
+    }
 };
 
 // Copies the block into a new[] buffer, row by row.
@@ -268,10 +279,173 @@ struct CopyRule
     }
 };
 
+// --- Row kernels -------------------------------------------------------------
+// The rules nearly every table frame draws with, over whole rows of 32-bit
+// source pixels: the same results as the pixel rules, computed a word at a
+// time (blue and red share one multiply, their sums stay below 65536) in
+// loops the compiler vectorises.
+inline uint32_t LoadWord(const uint8_t* p)
+{
+    uint32_t v;
+    memcpy(&v, p, 4);
+    return v;
+}
+
+inline void StoreWord(uint8_t* p, uint32_t v)
+{
+    memcpy(p, &v, 4);
+}
+
+void CopyRow(uint8_t* d, const uint8_t* s, i64 n, uint32_t)
+{
+    memcpy(d, s, static_cast<size_t>(n) * 4);
+}
+
+#if defined(__SSE2__)
+// (mask & a) | (~mask & b)
+inline __m128i Select(__m128i mask, __m128i a, __m128i b)
+{
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+#endif
+
+// Keyed copy: the pixels whose alpha is not 0.
+void CopyOpaqueRow(uint8_t* __restrict d, const uint8_t* __restrict s, i64 n, uint32_t)
+{
+    i64 i = 0;
+#if defined(__SSE2__)
+    const __m128i alphaByte = _mm_set1_epi32(int(0xff000000u));
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * i));
+        const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * i));
+        const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(sp, alphaByte), _mm_setzero_si128());
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), Select(clear, dp, sp));
+    }
+#endif
+    for (; i < n; ++i)
+    {
+        const uint32_t p = LoadWord(s + 4 * i);
+        StoreWord(d + 4 * i, (p >> 24) ? p : LoadWord(d + 4 * i));
+    }
+}
+
+// AlphaRule without matte or mask for one pixel; bFade weighs the source
+// alpha by nFade.
+template <bool bFade>
+inline uint32_t BlendWord(uint32_t sp, uint32_t dp, uint32_t nFade)
+{
+    const uint32_t a = bFade ? ((sp >> 24) * nFade) >> 8 : sp >> 24, da = dp >> 24;
+    const uint32_t rb = (((sp & 0xff00ff) * a + (dp & 0xff00ff) * (255 - a)) >> 8) & 0xff00ff;
+    const uint32_t g = (((sp & 0xff00) * a + (dp & 0xff00) * (255 - a)) >> 8) & 0xff00;
+    const uint32_t mixed = rb | g | (std::max(a, da) << 24);
+    const uint32_t copied = (sp & 0xffffff) | (a << 24);
+    return a == 0 ? dp : (da == 0 ? copied : mixed);
+}
+
+#if defined(__SSE2__)
+// BlendWord for four pixels: the channels in 16-bit lanes, two pixels a half.
+template <bool bFade>
+inline __m128i BlendFour(__m128i sp, __m128i dp, __m128i fade)
+{
+    const __m128i zero = _mm_setzero_si128(), k255 = _mm_set1_epi16(255);
+    const __m128i alphaByte = _mm_set1_epi32(int(0xff000000u));
+    __m128i a = _mm_srli_epi32(sp, 24);
+    if (bFade)
+        a = _mm_srli_epi32(_mm_mullo_epi16(a, fade), 8);
+    const __m128i da = _mm_srli_epi32(dp, 24);
+    const __m128i aPairs = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    const __m128i aLow = _mm_unpacklo_epi32(aPairs, aPairs), aHigh = _mm_unpackhi_epi32(aPairs, aPairs);
+    auto mix = [&](__m128i s16, __m128i d16, __m128i a16) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s16, a16), _mm_mullo_epi16(d16, _mm_sub_epi16(k255, a16))), 8);
+    };
+    __m128i mixed = _mm_packus_epi16(mix(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero), aLow),
+                                     mix(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero), aHigh));
+    mixed = _mm_or_si128(_mm_andnot_si128(alphaByte, mixed), _mm_slli_epi32(_mm_max_epi16(a, da), 24));
+    const __m128i copied = _mm_or_si128(_mm_andnot_si128(alphaByte, sp), _mm_slli_epi32(a, 24));
+    const __m128i out = Select(_mm_cmpeq_epi32(da, zero), copied, mixed);
+    return Select(_mm_cmpeq_epi32(a, zero), dp, out);
+}
+#endif
+
+template <bool bFade>
+void BlendRow(uint8_t* __restrict d, const uint8_t* __restrict s, i64 n, uint32_t nFade)
+{
+    i64 i = 0;
+#if defined(__SSE2__)
+    const __m128i fade = _mm_set1_epi32(int(nFade));
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * i));
+        const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), BlendFour<bFade>(sp, dp, fade));
+    }
+#endif
+    for (; i < n; ++i)
+        StoreWord(d + 4 * i, BlendWord<bFade>(LoadWord(s + 4 * i), LoadWord(d + 4 * i), nFade));
+}
+
+// A row kernel standing for a fetcher and rule pair, or none.
+struct RowKernel
+{
+    void (*pfnRow)(uint8_t*, const uint8_t*, i64, uint32_t) = nullptr;
+    uint32_t nParam = 0;
+
+    explicit operator bool() const { return pfnRow != nullptr; }
+    void operator()(uint8_t* d, const uint8_t* s, i64 n) const { pfnRow(d, s, n, nParam); }
+};
+
+template <class Fetch, class Rule>
+RowKernel RowKernelFor(const Fetch&, const Rule&)
+{
+    return {};
+}
+
+RowKernel RowKernelFor(const FetchBgra& fetch, const KeyedRule& rule)
+{
+    if (!rule.bCopy)
+        return {};
+    return { fetch.bSkipClear ? CopyOpaqueRow : CopyRow, 0 };
+}
+
+RowKernel RowKernelFor(const FetchBgra&, const CopyRule&)
+{
+    return { CopyRow, 0 };
+}
+
+RowKernel RowKernelFor(const FetchBgra& fetch, const AlphaRule& rule)
+{
+    if (fetch.bSkipClear || rule.matte.bOn || rule.bMasked)
+        return {};
+    return rule.bFade ? RowKernel{ BlendRow<true>, rule.nFade } : RowKernel{ BlendRow<false>, 0 };
+}
+
 // --- Loops -----------------------------------------------------------------
 inline uint8_t* CanvasAt(const RasterCanvas& canvas, i64 x, i64 y)
 {
     return canvas.m_pPixels + (y * canvas.m_nWidth + x) * 4;
+}
+
+// One canvas row of n pixels of a 32-bit block through a row kernel;
+// stretched rows are sampled into a small buffer first, from the byte
+// offsets of their source columns.
+void DrawKernelRow(const RowKernel& kernel, uint8_t* d, const uint8_t* pFirst, i64 n,
+                   const std::vector<uint32_t>& columns)
+{
+    if (columns.empty())
+    {
+        kernel(d, pFirst, n);
+        return;
+    }
+    const i64 kChunk = 256;
+    uint8_t chunk[4 * kChunk];
+    for (i64 x = 0; x < n; x += kChunk, d += 4 * kChunk)
+    {
+        const i64 nPart = std::min(kChunk, n - x);
+        for (i64 k = 0; k < nPart; ++k)
+            memcpy(chunk + 4 * k, pFirst + columns[size_t(x + k)], 4);
+        kernel(d, chunk, nPart);
+    }
 }
 
 // The block with its top-left corner at (left, top), unturned.
@@ -282,10 +456,20 @@ void DrawUnrotated(const RasterCanvas& canvas, const Clip& clip, i64 left, i64 t
     i64 x0 = std::max(left, clip.l), x1 = std::min(left + block.nWidth, clip.r);
     i64 y0 = std::max(top, clip.t), y1 = std::min(top + block.nHeight, clip.b);
     bool bStretchedX = block.nWidth != block.nCutWidth;
+    const RowKernel kernel = block.nBpp == 4 && x1 > x0 ? RowKernelFor(fetch, rule) : RowKernel{};
+    std::vector<uint32_t> columns;  // source byte offsets from column x0, when stretched
+    if (kernel && bStretchedX)
+        for (i64 x = x0; x < x1; ++x)
+            columns.push_back(uint32_t((block.MapX(x - left) - block.MapX(x0 - left)) * 4));
     for (i64 y = y0; y < y1; ++y)
     {
         const uint8_t* pRow = block.Row(y - top);
         uint8_t* d = CanvasAt(canvas, x0, y);
+        if (kernel)
+        {
+            DrawKernelRow(kernel, d, pRow + block.MapX(x0 - left) * 4, x1 - x0, columns);
+            continue;
+        }
         if (!bStretchedX)
         {
             // Unstretched rows walk the source directly.
@@ -334,22 +518,54 @@ void WalkSquare(const RasterCanvas& canvas, const Clip& clip, i64 cx, i64 cy, i6
     }
 }
 
+// Narrows [lo, hi) to the dx where qLo <= (k dx + m) >> 10 < qHi can hold,
+// with a margin of two so that rounding never drops a pixel; the caller
+// still tests each pixel of what is left.
+void NarrowSpan(i64 k, i64 m, i64 qLo, i64 qHi, i64& lo, i64& hi)
+{
+    if (k == 0)
+    {
+        const i64 q = m >> 10;
+        if (q < qLo || q >= qHi)
+            hi = lo;
+        return;
+    }
+    double a = (double(qLo) * 1024 - double(m)) / double(k), b = (double(qHi) * 1024 - double(m)) / double(k);
+    if (a > b)
+        std::swap(a, b);
+    lo = std::max(lo, static_cast<i64>(floor(a)) - 2);
+    hi = std::min(hi, static_cast<i64>(ceil(b)) + 2);
+}
+
 // Plain rotation, 10-bit: each covered pixel takes the source pixel under it.
+// Each row of the square is first narrowed to the span the block can cover.
 template <class Fetch, class Rule>
 void DrawRotated(const RasterCanvas& canvas, const Clip& clip, i64 cx, i64 cy, i64 nRadius,
                  double dRotation, const SourceBlock& block, const Fetch& fetch, const Rule& rule)
 {
     Turn turn(dRotation, 1024);
     i64 hw = (block.nWidth + 1) / 2, hh = (block.nHeight + 1) / 2;
-    WalkSquare(canvas, clip, cx, cy, nRadius, [&](uint8_t* d, i64 dx, i64 dy) {
-        i64 sx = hw + ((turn.c * dx - turn.s * dy) >> 10);
-        i64 sy = hh - ((-turn.s * dx - turn.c * dy) >> 10);
-        if (sx < 0 || sy < 0 || sx >= block.nWidth || sy >= block.nHeight)
-            return;
-        Px s = fetch(block.At(sx, sy));
-        if (!s.bKeyed)
-            rule(d, s);
-    });
+    i64 y0 = std::max(cy - nRadius, clip.t), y1 = std::min(cy + nRadius, clip.b);
+    for (i64 y = y0; y < y1; ++y)
+    {
+        const i64 dy = y - cy;
+        i64 lo = std::max(cx - nRadius, clip.l) - cx, hi = std::min(cx + nRadius, clip.r) - cx;
+        NarrowSpan(turn.c, -turn.s * dy, -hw, block.nWidth - hw, lo, hi);
+        NarrowSpan(-turn.s, -turn.c * dy, hh - block.nHeight + 1, hh + 1, lo, hi);
+        if (lo >= hi)
+            continue;
+        uint8_t* d = CanvasAt(canvas, cx + lo, y);
+        for (i64 dx = lo; dx < hi; ++dx, d += 4)
+        {
+            i64 sx = hw + ((turn.c * dx - turn.s * dy) >> 10);
+            i64 sy = hh - ((-turn.s * dx - turn.c * dy) >> 10);
+            if (sx < 0 || sy < 0 || sx >= block.nWidth || sy >= block.nHeight)
+                continue;
+            Px s = fetch(block.At(sx, sy));
+            if (!s.bKeyed)
+                rule(d, s);
+        }
+    }
 }
 
 // Smooth rotation, 16.16: inside the block's border the four neighbours are

@@ -27,6 +27,61 @@ const struct {
     {".wbmp", PICTURE_WBMP}, {".wmf", PICTURE_WMF}, {".mng", PICTURE_MNG},
 };
 
+// The client draws pictures on a screen a few thousand pixels wide. A file
+// whose header claims more than this per frame is refused before anything is
+// allocated, so that a few bytes of a pack cannot make it reserve gigabytes.
+const uint64_t kMaxFramePixels = 4096u * 4096u;
+
+// The JPEG reader builds each Huffman table into arrays of 256 codes without
+// checking that the table's sixteen counts add up to no more; a table that
+// claims more writes past them. Walks the marker segments from offset i, just
+// after the start-of-image marker (the entropy-coded data of each scan
+// skipped), and answers false for such a table. Bytes past the end read as
+// 0, as the reader reads them.
+bool JpegHuffmanTablesFit(const uint8_t* p, size_t n, size_t i)
+{
+    auto byteAt = [&](size_t k) -> unsigned { return k < n ? p[k] : 0u; };
+    while (i + 1 < n) {
+        if (p[i] != 0xFF) {
+            ++i;  // entropy-coded data of a scan
+            continue;
+        }
+        const unsigned nMarker = p[i + 1];
+        if (nMarker == 0xFF || nMarker == 0x00 || (nMarker >= 0xD0 && nMarker <= 0xD8) || nMarker == 0x01) {
+            i += nMarker == 0xFF ? 1 : 2;  // fill byte, stuffed zero, restart or standalone marker
+            continue;
+        }
+        if (nMarker == 0xD9)
+            return true;
+        const size_t nSegment = (byteAt(i + 2) << 8) | byteAt(i + 3);
+        const size_t nEnd = i + 2 + nSegment;
+        if (nMarker == 0xC4) {
+            for (size_t t = i + 4; t < nEnd && t < n;) {
+                unsigned nCodes = 0;
+                for (size_t c = 1; c <= 16; ++c)
+                    nCodes += byteAt(t + c);
+                if (nCodes > 256)
+                    return false;
+                t += 17 + nCodes;
+            }
+        }
+        i = nEnd;
+    }
+    return true;
+}
+
+// The offset after the start-of-image marker when the data open as the JPEG
+// reader takes them (fill bytes 0xFF may stand before the marker), else 0.
+size_t JpegStart(const uint8_t* p, size_t n)
+{
+    if (n < 2 || p[0] != 0xFF)
+        return 0;
+    size_t i = 1;
+    while (i < n && p[i] == 0xFF)
+        ++i;
+    return i < n && p[i] == 0xD8 ? i + 1 : 0;
+}
+
 bool IsReadable(int nType)
 {
     return nType == PICTURE_BMP || nType == PICTURE_GIF || nType == PICTURE_JPG || nType == PICTURE_PNG ||
@@ -67,7 +122,19 @@ int CPictureDecoder::Decode(const uint8_t* pData, size_t nSize, int nType)
         WriteGameLog("图片数据长度%u错误!", unsigned(nSize));
         return 0;
     }
+    // The reader tells formats by their content, whatever the extension.
+    const size_t nJpegStart = JpegStart(pData, nSize);
+    if (nJpegStart && !JpegHuffmanTablesFit(pData, nSize, nJpegStart)) {
+        WriteGameLog("图片数据损坏,格式%d无法解码!", nType);
+        return 0;
+    }
     int nChannels = 0;
+    if (stbi_info_from_memory(pData, int(nSize), &m_nWidth, &m_nHeight, &nChannels) &&
+        uint64_t(m_nWidth) * uint64_t(m_nHeight) > kMaxFramePixels) {
+        WriteGameLog("图片%dx%d过大!", m_nWidth, m_nHeight);
+        Clear();
+        return 0;
+    }
     if (nType == PICTURE_GIF) {
         m_pPixels = stbi_load_gif_from_memory(pData, int(nSize), &m_pDelays, &m_nWidth, &m_nHeight, &m_nFrames,
                                               &nChannels, 4);

@@ -73,6 +73,54 @@ TEST(RasterTest, PixelRules)
     }
 }
 
+// Whole rows are drawn a word or four at a time: every pixel of a row (and of
+// a stretched row) must come out as that pixel drawn alone. The pixels cross
+// every branch of the rules: clear and opaque source, untouched and painted
+// canvas, global alpha below 1.
+TEST(RasterTest, RowsDrawLikeTheirPixelsAlone)
+{
+    const int kWidth = 11;
+    std::vector<uint32_t> source, canvasPixels;
+    for (int i = 0; i < kWidth; ++i)
+    {
+        const uint32_t nAlpha[] = { 0, 255, 128, 1, 254, 77 };
+        source.push_back(Bgra(200 - 13 * i, 17 * i, 90 + i, nAlpha[i % 6]));
+        canvasPixels.push_back(Bgra(10 * i, 250 - 9 * i, 33, nAlpha[(i + 2) % 6]));
+    }
+    struct Case {
+        const char* pszName;
+        uint32_t nFlags;
+        double dAlpha;
+        int nDrawnWidth;  // the row stretched to this width
+    } cases[] = {
+        { "alpha", IMAGE_ALPHA, 1, kWidth },
+        { "alpha faded", IMAGE_ALPHA, 0.6, kWidth },
+        { "alpha stretched", IMAGE_ALPHA, 1, 2 * kWidth },
+        { "keyed", IMAGE_KEYED, 1, kWidth },
+        { "keyed stretched", IMAGE_KEYED, 1, 2 * kWidth + 1 },
+        { "opaque", 0, 1, kWidth },
+    };
+    for (const Case& c : cases)
+    {
+        CTestPicture row = CTestPicture::TrueColour(kWidth, 1, source, c.nFlags);
+        CTestCanvas canvas(c.nDrawnWidth, 1);
+        for (int x = 0; x < c.nDrawnWidth; ++x)
+            canvas.Set(x, 0, canvasPixels[x % kWidth]);
+        RasterSprite sprite = SpriteAt(0, 0, c.nDrawnWidth, 1, 0, 0);
+        ASSERT_EQ(1, GbDrawImage(canvas.Get(), sprite, row.Get(), 0, 0, kWidth, 1, c.dAlpha, RASTER_NO_MATTE)) << c.pszName;
+        for (int x = 0; x < c.nDrawnWidth; ++x)
+        {
+            const int nSource = x * kWidth / c.nDrawnWidth;
+            CTestPicture one = CTestPicture::TrueColour(1, 1, { source[nSource] }, c.nFlags);
+            CTestCanvas alone(1, 1, canvasPixels[x % kWidth]);
+            RasterSprite single = SpriteAt(0, 0, 1, 1, 0, 0);
+            GbDrawImage(alone.Get(), single, one.Get(), 0, 0, 1, 1, c.dAlpha, RASTER_NO_MATTE);
+            EXPECT_EQ(alone.At(0, 0), canvas.At(x, 0)) << c.pszName << " pixel " << x;
+        }
+        EXPECT_TRUE(canvas.GuardsIntact()) << c.pszName;
+    }
+}
+
 // Pixel (x, y) of a picture numbered by its index, opaque.
 std::vector<uint32_t> Numbered(int nWidth, int nHeight)
 {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdio>
+#include <jpeglib.h>
+
 #include "engine/EngineSupport.h"
 #include "support/LogFile.h"
 
@@ -138,6 +141,36 @@ size_t LogBytes(const char* szFile)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()).size();
 }
 
+// A grey w x h JPEG written by libjpeg; progressive ones carry a Huffman
+// table before each of their scans.
+Bytes Jpeg(int w, int h, bool bProgressive)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    FILE* pFile = tmpfile();
+    jpeg_stdio_dest(&info, pFile);
+    info.image_width = JDIMENSION(w);
+    info.image_height = JDIMENSION(h);
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    if (bProgressive)
+        jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(size_t(w), 0x80);
+    for (JSAMPROW pRow = row.data(); info.next_scanline < info.image_height;)
+        jpeg_write_scanlines(&info, &pRow, 1);
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    Bytes file(size_t(ftell(pFile)));
+    rewind(pFile);
+    EXPECT_EQ(fread(file.data(), 1, file.size(), pFile), file.size());
+    fclose(pFile);
+    return file;
+}
+
 int Decode(const Bytes& file, const char* szExt, EngineImage& image)
 {
     return DecodeImage(file.data(), file.size(), szExt, image);
@@ -162,6 +195,17 @@ TEST(ImageDecode, Bmp24KeysExactMagentaOnlyAndReadsRowsTopDown)
     EXPECT_EQ(image.m_pDelays, nullptr);
 }
 
+TEST(ImageDecode, BaselineAndProgressiveJpegDecode)
+{
+    for (bool bProgressive : {false, true}) {
+        EngineImage image;
+        ASSERT_EQ(Decode(Jpeg(40, 24, bProgressive), ".jpg", image), 1) << bProgressive;
+        EXPECT_EQ(image.m_nWidth, 40);
+        EXPECT_EQ(image.m_nHeight, 24);
+        EXPECT_NEAR(image.m_pPixels[0], 0x80, 2);
+    }
+}
+
 TEST(ImageDecode, PngAlphaIsKeptPerPixel)
 {
     const Bytes rgba = {10, 20, 30, 0, 40, 50, 60, 128};
@@ -169,6 +213,20 @@ TEST(ImageDecode, PngAlphaIsKeptPerPixel)
     ASSERT_EQ(Decode(Png(2, 1, 6, rgba), ".png", image), 1);
     EXPECT_EQ(image.m_nFlags, uint32_t(IMAGE_KEYED | IMAGE_ALPHA));
     EXPECT_EQ(Pixels(image), (Bytes{30, 20, 10, 0, 60, 50, 40, 128}));
+}
+
+TEST(ImageDecode, PngWhoseFirstDataChunkIsEmptyDecodes)
+{
+    const Bytes png = Png(1, 1, 2, {1, 2, 3});
+    Bytes emptyIdat;
+    PngChunk(emptyIdat, "IDAT", {});
+    const size_t nAfterHeader = 8 + 12 + 13;
+    Bytes file(png.begin(), png.begin() + nAfterHeader);
+    file.insert(file.end(), emptyIdat.begin(), emptyIdat.end());
+    file.insert(file.end(), png.begin() + nAfterHeader, png.end());
+    EngineImage image;
+    ASSERT_EQ(Decode(file, ".png", image), 1);
+    EXPECT_EQ(Pixels(image), (Bytes{3, 2, 1, 255}));
 }
 
 TEST(ImageDecode, PngTransparentPaletteIndexAndColourKeyBecomeAlphaZero)
@@ -209,6 +267,15 @@ TEST(ImageDecode, RefusesOtherFormatsAndCorruptData)
     const Bytes bmp = Bmp24(1, 1, {{1, 2, 3}});
     Bytes corrupt = Png(1, 1, 2, {1, 2, 3});
     corrupt.resize(corrupt.size() / 2);
+    // A header claiming 5000 x 5000 pixels over no pixel data.
+    Bytes huge = bmp;
+    huge.resize(54);
+    for (size_t nField : {18u, 22u})
+        std::memcpy(&huge[nField], "\x88\x13\0\0", 4);
+    // A Huffman table whose counts add up to 356 codes, past the reader's 256.
+    const Bytes jpegOverlongTable = {0xff, 0xd8, 0xff, 0xc4, 0x01, 0xa2, 0x00, 0xee, 0x76};
+    Bytes jpegAfterFill = jpegOverlongTable;
+    jpegAfterFill.insert(jpegAfterFill.begin(), {0xff, 0xff});
     struct Case {
         const char* name;
         const Bytes* data;
@@ -222,6 +289,10 @@ TEST(ImageDecode, RefusesOtherFormatsAndCorruptData)
         {"ICO", &bmp, ".ico"},
         {"WMF", &bmp, ".wmf"},
         {"truncated PNG", &corrupt, ".png"},
+        {"frame over 4096 x 4096 pixels", &huge, ".bmp"},
+        {"JPEG Huffman table over 256 codes", &jpegOverlongTable, ".jpg"},
+        {"the same in a file named .png", &jpegOverlongTable, ".png"},
+        {"the same after fill bytes", &jpegAfterFill, ".jpg"},
     };
     // The log clock pinned to a day of its own: the engine tests read theirs
     // from the same folder at the same time.
