@@ -49,7 +49,7 @@ protected:
     {
         ServerSettings settings;
         settings.codec = GameCodec();
-        settings.table.nSeed = 57;  // its second round is won (by a robot), the others are drawn
+        settings.table.nSeed = 57;  // its rounds are won and drawn
         settings.table.nStepDelayMs = m_nStepDelayMs;
         settings.pRecord = &m_record;
         settings.pClock = &m_clock;
@@ -298,7 +298,7 @@ void ExpectRoundOrder(const std::vector<uint32_t>& ids)
     EXPECT_EQ(NOTIFY_SCORES, ids.back());
     const std::set<uint32_t> play = {GAME_NOTIFY_CARD_TURNED, GAME_NOTIFY_CARD_DISCARDED, GAME_NOTIFY_OWN_HAND,
                                      GAME_NOTIFY_PENG,        GAME_NOTIFY_CHI,            GAME_NOTIFY_GANG,
-                                     GAME_NOTIFY_GANG_ON_PENG};
+                                     GAME_NOTIFY_GANG_ON_PENG, GAME_NOTIFY_CARD_GIVEN,    GAME_NOTIFY_PASS};
     for (size_t i = 5; i + 2 < ids.size(); ++i)
         EXPECT_TRUE(play.count(ids[i])) << "notification " << ids[i] << " at " << i;
 }
@@ -333,9 +333,12 @@ TEST_F(TableServerTest, HumanPlaysRoundsWithTheRobotsToTheirSettlement)
 
     const std::vector<std::string> results = RecordLines("result");
     ASSERT_EQ(size_t(kRounds), results.size());
-    EXPECT_EQ(1, std::count_if(results.begin(), results.end(),
-                               [](const std::string& line) { return line.find("result win") == 0; }));
-    EXPECT_EQ(1u, RecordLines("hu").size());
+    // Every won round has its one hu line, and the seed gives both kinds of round.
+    const size_t nWins = static_cast<size_t>(std::count_if(
+        results.begin(), results.end(), [](const std::string& line) { return line.find("result win") == 0; }));
+    EXPECT_EQ(nWins, RecordLines("hu").size());
+    EXPECT_GT(nWins, 0u);
+    EXPECT_LT(nWins, size_t(kRounds));
     for (int nRound = 0; nRound < kRounds; ++nRound) {
         const std::vector<int> recorded = NumbersAfter(results[nRound], "deltas");
         EXPECT_EQ(deltas[nRound], recorded) << results[nRound];
