@@ -574,8 +574,9 @@ int CTableGame::CheckClaim(int nBit, const OperationRequest& request)
     }
 }
 
-void CTableGame::ApplyClaim(int nChair, const Decision& decision)
+void CTableGame::ApplyClaim(int nChair, Decision decision)
 {
+    // A copy: the decisions are cleared below.
     const OperationRequest& request = decision.request;
     switch (decision.nBit) {
     case OP_PENG: m_rules.ApplyPeng(request); break;
@@ -739,14 +740,12 @@ uint32_t CTableGame::OnWindowOver(int nChair)
         return REPLY_FAILED;
     // Whoever has not answered passes; an offer that may not be passed is
     // taken as a robot would take it.
-    for (int c = 0; c < kChairCount; ++c) {
-        if (!m_aSeats[c].bHuman || !IsUndecided(c))
-            continue;
-        if (m_rules.GetPassWord(c) & OP_PASS)
+    for (int c = 0; c < kChairCount; ++c)
+        if (m_aSeats[c].bHuman && IsUndecided(c) && (m_rules.GetPassWord(c) & OP_PASS))
             Pass(c);
-        else if (Decide(c, RobotDecision(c)))
+    for (int c = 0; c < kChairCount; ++c)
+        if (m_aSeats[c].bHuman && IsUndecided(c) && Decide(c, RobotDecision(c)))
             break;
-    }
     Advance();
     return REPLY_SUCCESS;
 }

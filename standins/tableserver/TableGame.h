@@ -68,6 +68,7 @@ public:
     int IsConnected(int nChair, ITableOutput* pOutput, int bWatcher) const;
 
     int IsRoundRunning() const { return m_bRunning; }
+    int GetBanker() const { return m_rules.GetBanker(); }
     int IsHuman(int nChair) const { return m_aSeats[nChair].bHuman; }
     int GetUserId(int nChair) const;
     int GetScore(int nChair) const { return m_anScore[nChair]; }
@@ -171,7 +172,7 @@ private:
     Decision RobotDecision(int nChair);
     OperationRequest ClaimRequest(int nChair, int nBit);
     int CheckClaim(int nBit, const OperationRequest& request);
-    void ApplyClaim(int nChair, const Decision& decision);
+    void ApplyClaim(int nChair, Decision decision);
     int ApplyHu(int nChair, const OperationRequest& request);
     int Discard(int nChair, const OperationRequest& request);
     int RobotDiscard(int nChair);
