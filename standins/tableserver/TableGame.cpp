@@ -641,7 +641,6 @@ int CTableGame::DrawNext()
         ZkmLog("tableserver: chair %d may not draw; the round waits", nChair);
         return 0;
     }
-    m_bCardRequested = 0;
     if (m_rules.DrawCard(nChair) < 0) {
         m_rules.SetResultKindDraw(0);
         FinishRound();
@@ -671,7 +670,6 @@ void CTableGame::FinishRound()
     // hears of it, so the scores that follow the result include it.
     m_rules.FinishRound(bytes.data(), 0);
     m_bRunning = 0;
-    m_bCardRequested = 0;
     ClearDecisions();
     for (Seat& seat : m_aSeats)
         seat.bReady = 0;
@@ -681,6 +679,8 @@ void CTableGame::FinishRound()
 
 void CTableGame::ClearDecisions()
 {
+    // A card request counts for the open card alone.
+    m_bCardRequested = 0;
     std::fill(std::begin(m_aDecisions), std::end(m_aDecisions), Decision());
 }
 
@@ -750,9 +750,9 @@ uint32_t CTableGame::OnWindowOver(int nChair)
     return REPLY_SUCCESS;
 }
 
-uint32_t CTableGame::OnCardRequest(int nChair, const OperationRequest& request)
+uint32_t CTableGame::OnCardRequest(int nChair, int nCard)
 {
-    if (!IsCardRequestDue(nChair) || request.nCard != m_rules.GetLastCard()) {
+    if (!IsCardRequestDue(nChair) || nCard != m_rules.GetLastCard()) {
         ZkmLog("tableserver: card request refused");
         return REPLY_FAILED;
     }

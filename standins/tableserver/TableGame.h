@@ -90,8 +90,8 @@ public:
     int OnPass(int nChair, const OperationRequest& request);
     // The claims window ran out at the chair's client: undecided humans pass.
     uint32_t OnWindowOver(int nChair);
-    // The chair, whose own card is open, asks for the next one.
-    uint32_t OnCardRequest(int nChair, const OperationRequest& request);
+    // The chair, whose own card nCard is open, asks for the next one.
+    uint32_t OnCardRequest(int nChair, int nCard);
 
     // --- requests between the people at the table ---------------------------------
     // A watcher asks the chair he watches to show him its cards. 1 when asked.

@@ -279,9 +279,12 @@ void CTableSession::HandleGame(uint32_t nId, const uint8_t* pData, uint32_t n)
     case GAME_REQ_WINDOW_OVER:
         Answer(m_pTable->OnWindowOver(nChair));
         break;
-    case GAME_REQ_CARD:
-        Answer(m_pTable->OnCardRequest(nChair, request));
+    case GAME_REQ_CARD: {
+        CardRequestBody card;
+        std::memcpy(&card, pData, sizeof card);
+        Answer(m_pTable->OnCardRequest(nChair, card.nCard));
         break;
+    }
     default:
         ZkmLog("tableserver: request %u refused: unknown", nId);
         Answer(REPLY_UNSUPPORTED);

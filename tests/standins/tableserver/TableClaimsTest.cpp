@@ -266,13 +266,6 @@ protected:
             deal.wallFirst.push_back(id);
         MakeTable(deal, {0});
     }
-    OperationRequest Request(int nCard) const
-    {
-        OperationRequest request = OperationRequest::Empty();
-        request.nChair = m_nBanker;
-        request.nCard = nCard;
-        return request;
-    }
 };
 
 TEST_F(CardRequestTest, TheDrawerAsksForTheNextCardAndIsGivenIt)
@@ -291,13 +284,11 @@ TEST_F(CardRequestTest, TheDrawerAsksForTheNextCardAndIsGivenIt)
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.pszName);
-        OperationRequest request = Request(c.nCard);
-        request.nChair = c.nChair;
-        EXPECT_EQ(uint32_t(REPLY_FAILED), m_pTable->OnCardRequest(c.nChair, request));
+        EXPECT_EQ(uint32_t(REPLY_FAILED), m_pTable->OnCardRequest(c.nChair, c.nCard));
         EXPECT_TRUE(Lines("draw").empty());
     }
     banker.notes.clear();
-    EXPECT_EQ(uint32_t(REPLY_CLAIM_ACCEPTED), m_pTable->OnCardRequest(m_nBanker, Request(kJiang)));
+    EXPECT_EQ(uint32_t(REPLY_CLAIM_ACCEPTED), m_pTable->OnCardRequest(m_nBanker, kJiang));
     ASSERT_GE(banker.notes.size(), 2u);
     EXPECT_EQ(GAME_NOTIFY_CARD_GIVEN, banker.notes[0].nId);
     const CardGivenNotifyBody given = BodyAs<CardGivenNotifyBody>(banker.notes[0].body);
@@ -312,7 +303,7 @@ TEST_F(CardRequestTest, TheDrawerAsksForTheNextCardAndIsGivenIt)
     EXPECT_EQ(kJiang + 1, turned.nCard);
     EXPECT_TRUE(HasLine("draw", {m_nBanker, kJiang + 1}));
     // Once only.
-    EXPECT_EQ(uint32_t(REPLY_FAILED), m_pTable->OnCardRequest(m_nBanker, Request(kJiang)));
+    EXPECT_EQ(uint32_t(REPLY_FAILED), m_pTable->OnCardRequest(m_nBanker, kJiang));
 }
 
 TEST_F(CardRequestTest, ADrawerWhoDoesNotAskIsGivenTheCardAfterTheTimeOut)
