@@ -655,6 +655,10 @@ void CTableGame::FinishRound()
 {
     std::vector<uint8_t> bytes(static_cast<size_t>(m_rules.GetResultSize()));
     m_rules.FillResult(bytes.data(), 0, 0);
+    // The engine leaves the level entries past the table's chairs unset; on
+    // the wire they are zero, so a round's result is the same every time.
+    std::fill(bytes.begin() + offsetof(RoundResult, anLevel) + 4 * kChairCount,
+              bytes.begin() + offsetof(RoundResult, aszTitle), uint8_t(0));
     RoundResult result;
     if (ReadRoundResult(bytes.data(), bytes.size(), result)) {
         const int bWin = result.nWinnerCount > 0;
