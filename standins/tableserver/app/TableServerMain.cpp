@@ -68,7 +68,7 @@ bool ParseOptions(int argc, char** argv, Options* pOptions)
             pOptions->key = argv[++i];
         } else if (arg == "--deck" && bHasValue) {
             pOptions->deck = argv[++i];
-        } else if (arg == "--robots" && bHasValue && ReadNumber(argv[++i], 4, &n)) {
+        } else if (arg == "--robots" && bHasValue && ReadNumber(argv[++i], 3, &n)) {
             pOptions->nRobots = static_cast<int>(n);
         } else if (arg == "--dump-chair" && bHasValue && ReadNumber(argv[++i], 3, &n)) {
             pOptions->nDumpChair = static_cast<int>(n);

@@ -1,4 +1,5 @@
 #include "HumanSeat.h"
+#include "TableTestUtil.h"
 
 #include "game/GameProtocol.h"
 #include "rules/RoundRecords.h"
@@ -7,18 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-
-namespace {
-
-template <class T>
-T BodyAs(const std::vector<uint8_t>& body)
-{
-    T value{};
-    std::memcpy(&value, body.data(), std::min(body.size(), sizeof value));
-    return value;
-}
-
-} // namespace
 
 CHumanSeat::CHumanSeat(CTestClient& client, CManualRulesClock& clock, const RequestHead& head, bool bStall,
                        bool bWindowOver)

@@ -45,14 +45,6 @@ public:
     std::vector<Note> notes;
 };
 
-template <class T>
-T BodyAs(const std::vector<uint8_t>& body)
-{
-    T value{};
-    std::memcpy(&value, body.data(), std::min(body.size(), sizeof value));
-    return value;
-}
-
 class TableClaimsTest : public ::testing::Test {
 protected:
     TableClaimsTest() : m_log("TableClaimsTest")

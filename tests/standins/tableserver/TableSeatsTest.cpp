@@ -27,14 +27,6 @@ const RequestHead kPlayerB = {4322, kRoomId, kTableNo, 3};
 const RequestHead kWatcher = {900, kRoomId, kTableNo, 1};       // watches A
 const RequestHead kRobotWatcher = {901, kRoomId, kTableNo, 0};  // watches a robot
 
-template <class T>
-T BodyAs(const std::vector<uint8_t>& body)
-{
-    T value{};
-    std::memcpy(&value, body.data(), std::min(body.size(), sizeof value));
-    return value;
-}
-
 // The notifications of one id a client has received, taken out of its queue.
 std::vector<TestNotification> Take(CTestClient& client, uint32_t nId)
 {

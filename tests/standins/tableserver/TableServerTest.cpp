@@ -30,14 +30,6 @@ RequestHead OwnHead()
     return RequestHead{kUserId, kRoomId, kTableNo, kChair};
 }
 
-template <class T>
-T BodyAs(const std::vector<uint8_t>& body)
-{
-    T value{};
-    std::memcpy(&value, body.data(), std::min(body.size(), sizeof value));
-    return value;
-}
-
 class TableServerTest : public ::testing::Test {
 protected:
     TableServerTest() : m_log("TableServerTest")
@@ -89,15 +81,7 @@ protected:
             *pData = data;
     }
 
-    std::vector<std::string> RecordLines(const char* pszWord)
-    {
-        std::ifstream in(kRecordFile);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            if (line.compare(0, std::strlen(pszWord) + 1, std::string(pszWord) + " ") == 0)
-                lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> RecordLines(const char* pszWord) { return RecordLinesOf(kRecordFile, pszWord); }
 
     uint32_t m_nStepDelayMs = 0;
     CLogCapture m_log;

@@ -2,6 +2,8 @@
 // prepared deals written in the rules engine's deck file.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -9,6 +11,15 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+// A notification body read as its struct (zero-filled past a short body).
+template <class T>
+T BodyAs(const std::vector<uint8_t>& body)
+{
+    T value{};
+    std::memcpy(&value, body.data(), std::min(body.size(), sizeof value));
+    return value;
+}
 
 // The lines of the record file that start with the word.
 inline std::vector<std::string> RecordLinesOf(const char* pszFile, const std::string& word)
