@@ -137,7 +137,7 @@ CTableGame::Watcher* CTableGame::FindWatcher(ITableOutput* pOutput)
     return nullptr;
 }
 
-int CTableGame::IsConnected(int nChair, ITableOutput* pOutput, int bWatcher) const
+int CTableGame::IsConnected(int nChair, const ITableOutput* pOutput, int bWatcher) const
 {
     if (!bWatcher)
         return m_aSeats[nChair].bHuman && m_aSeats[nChair].pOutput == pOutput;

@@ -65,7 +65,7 @@ public:
     void AddWatcher(ITableOutput* pOutput, int nUserId, int nChair, int bAllowed = 0);
     void RemoveWatcher(ITableOutput* pOutput);
     // 1 when pOutput is the chair's (or, bWatcher, a watcher of the chair).
-    int IsConnected(int nChair, ITableOutput* pOutput, int bWatcher) const;
+    int IsConnected(int nChair, const ITableOutput* pOutput, int bWatcher) const;
 
     int IsRoundRunning() const { return m_bRunning; }
     int GetBanker() const { return m_rules.GetBanker(); }

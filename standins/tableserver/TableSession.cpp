@@ -109,7 +109,7 @@ void CTableSession::Refuse(const char* pszWhy, uint32_t nCode)
 int CTableSession::IsOwnHead(const uint8_t* pData, uint32_t n) const
 {
     RequestHead head;
-    return m_pTable && m_pTable->IsConnected(ChairOf(m_anHead), const_cast<CTableSession*>(this), m_bWatcher) &&
+    return m_pTable && m_pTable->IsConnected(ChairOf(m_anHead), this, m_bWatcher) &&
            ReadBody(pData, n, &head) && head.nUserId == m_anHead[0] && head.nRoomId == m_anHead[1] &&
            head.nTableNo == m_anHead[2] && head.nChair == m_anHead[3];
 }
