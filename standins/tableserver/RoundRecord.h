@@ -1,16 +1,27 @@
 // CRoundRecord: the server's record of every round, one text line per event,
-// appended to a file for the end-to-end tests and for replaying a deal:
+// appended to a file for the end-to-end tests and for replaying a deal. The
+// lines (a word, then decimal numbers separated by single spaces; chairs
+// 0..3, cards by id 0..116):
 //
 //   round <n> seed <seed> banker <chair>
+//   human <chair> <user id>                  every chair a human holds
 //   hand <chair> <card ids dealt to the chair>
-//   open <chair> <card>                    the banker's first card
+//   open <chair> <card>                      the banker's first card
 //   draw <chair> <card>
 //   discard <chair> <card>
-//   offers <operation bits of chairs 0..3>  after open, draw and discard, when any
+//   offers <operation bits of chairs 0..3>   after open, draw and discard, when any
 //   pass <chair> <card>
-//   peng|chi|gang|gang-on-peng <chair> <from chair> <meld card ids>
+//   wait <chair> <operation bit> <card>      the engine found the claim outranked
+//   peng|chi|gang|gang-on-peng <chair> <from chair> <meld card ids, -1 where empty>
+//   given <chair> <card>                     the drawer's own open card settled
 //   hu <chair> <from chair> <card>
 //   result win|draw winner <chair or -1> deltas <d0> <d1> <d2> <d3>
+//   see-cards <chair> <watcher's user id>    a watcher asked the chair
+//   see-cards-answer <chair> <watcher's user id> <1 allowed, 0 refused>
+//   exit-request <chair> <user id>
+//   exit-answer <chair> <requester's user id> <1 agreed, 0 refused>
+//
+// New kinds of line may be added; the ones above keep their form.
 #pragma once
 
 #include <cstdint>

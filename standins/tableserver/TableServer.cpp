@@ -20,7 +20,7 @@ struct CTableServer::Connection {
     int bClosing = 0;  // close once the outgoing bytes are out
 
     Connection(int nSocketIn, const ServerSettings& settings, ITableDirectory* pTables)
-        : nSocket(nSocketIn), channel(settings.codec), session(channel, settings.table, pTables)
+        : nSocket(nSocketIn), channel(settings.codec), session(channel, pTables)
     {
     }
     ~Connection() { close(nSocket); }
@@ -89,11 +89,19 @@ void CTableServer::RunOnce(int nTimeoutMs)
         Accept();
 }
 
-CTableGame* CTableServer::OpenTable(const int* anHead, const TableSettings& settings)
+CTableGame* CTableServer::OpenTable(int nRoomId, int nTableNo, int bMake)
 {
-    std::unique_ptr<CTableGame>& pTable = m_tables[{anHead[0], anHead[1], anHead[2], anHead[3]}];
-    if (!pTable)
-        pTable = std::make_unique<CTableGame>(settings, m_settings.pRecord, m_settings.pClock);
+    const auto key = std::make_pair(nRoomId, nTableNo);
+    const auto it = m_tables.find(key);
+    if (it != m_tables.end())
+        return it->second.get();
+    if (!bMake)
+        return nullptr;
+    TableSettings settings = m_settings.table;
+    settings.nRoomId = nRoomId;
+    settings.nTableNo = nTableNo;
+    std::unique_ptr<CTableGame>& pTable = m_tables[key];
+    pTable = std::make_unique<CTableGame>(settings, m_settings.pRecord, m_settings.pClock);
     return pTable.get();
 }
 

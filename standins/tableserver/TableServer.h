@@ -1,13 +1,13 @@
 // CTableServer: the stand-in game server's network loop on POSIX sockets:
 // one listening socket on 127.0.0.1 and any number of client connections,
 // each with its own channel and session, served by poll on the caller's
-// thread. The server keeps one table per identity that entered; a table
-// plays on (its time-outs acting for the human) while he is away.
+// thread. The server keeps one table per (room, table number), made when its
+// first player enters; a table plays on (its time-outs acting for the humans)
+// while they are away.
 #pragma once
 
 #include "standins/tableserver/TableSession.h"
 
-#include <array>
 #include <list>
 #include <map>
 #include <memory>
@@ -18,7 +18,7 @@ constexpr int TABLESERVER_ANY_PORT = -1;    // a free port the system chooses
 
 struct ServerSettings {
     CodecSettings codec;                // the key is not owned
-    TableSettings table;
+    TableSettings table;                // every table's (its room and number from the enter)
     CRoundRecord* pRecord = nullptr;    // not owned
     CRulesClock* pClock = nullptr;      // not owned
 };
@@ -43,7 +43,7 @@ public:
 private:
     struct Connection;
 
-    CTableGame* OpenTable(const int* anHead, const TableSettings& settings) override;
+    CTableGame* OpenTable(int nRoomId, int nTableNo, int bMake) override;
     void Accept();
     // 0 when the connection must close.
     int Read(Connection& connection);
@@ -52,6 +52,6 @@ private:
     ServerSettings m_settings;
     int m_nListen;
     int m_nPort;
-    std::map<std::array<int, 4>, std::unique_ptr<CTableGame>> m_tables;
+    std::map<std::pair<int, int>, std::unique_ptr<CTableGame>> m_tables;
     std::list<std::unique_ptr<Connection>> m_connections;
 };

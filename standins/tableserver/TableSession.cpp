@@ -34,22 +34,35 @@ uint32_t GameBodyMin(uint32_t nId)
     case GAME_REQ_HU: return sizeof(HuRequestBody);
     case GAME_REQ_CARD: return sizeof(CardRequestBody);
     case GAME_REQ_GAME_DATA: return sizeof(GameDataRequestBody);
+    case GAME_REQ_SEE_CARDS: return sizeof(SeeCardsRequestBody);
+    case GAME_REQ_ANSWER_SEE_CARDS:
+    case GAME_REQ_ANSWER_EXIT: return sizeof(AnswerBody);
+    case GAME_REQ_EXIT: return sizeof(ExitRequestBody);
     default: return ClaimBit(nId) ? sizeof(ClaimRequestBody) : sizeof(RequestHead);
     }
 }
 
 } // namespace
 
-CTableSession::CTableSession(CPeerChannel& channel, const TableSettings& tableSettings, ITableDirectory* pTables)
-    : m_channel(channel), m_tableSettings(tableSettings), m_pTables(pTables), m_pTable(nullptr), m_anHead(),
-      m_pRequest(nullptr), m_bHolding(0)
+CTableSession::CTableSession(CPeerChannel& channel, ITableDirectory* pTables)
+    : m_channel(channel), m_pTables(pTables), m_pTable(nullptr), m_anHead(), m_bWatcher(0), m_pRequest(nullptr),
+      m_bHolding(0)
 {
 }
 
 CTableSession::~CTableSession()
 {
-    if (m_pTable && m_pTable->GetOutput() == this)
-        m_pTable->SetOutput(nullptr);
+    Detach(0);
+}
+
+void CTableSession::Detach(int bLeave)
+{
+    if (!m_pTable)
+        return;
+    if (m_bWatcher)
+        m_pTable->RemoveWatcher(this);
+    else
+        m_pTable->DropHuman(ChairOf(m_anHead), this, bLeave);
 }
 
 int CTableSession::Handle(const ReceivedMessage& message)
@@ -79,8 +92,6 @@ void CTableSession::OnTableNotify(uint32_t nId, const std::vector<uint8_t>& body
         m_held.emplace_back(nId, body);
     else
         m_channel.Notify(nId, body.data(), static_cast<uint32_t>(body.size()));
-    if (nId == GAME_NOTIFY_RESULT)
-        NotifyScores();
 }
 
 void CTableSession::Answer(uint32_t nCode, const void* pData, uint32_t n)
@@ -98,7 +109,8 @@ void CTableSession::Refuse(const char* pszWhy, uint32_t nCode)
 int CTableSession::IsOwnHead(const uint8_t* pData, uint32_t n) const
 {
     RequestHead head;
-    return m_pTable && m_pTable->GetOutput() == this && ReadBody(pData, n, &head) && head.nUserId == m_anHead[0] && head.nRoomId == m_anHead[1] &&
+    return m_pTable && m_pTable->IsConnected(ChairOf(m_anHead), this, m_bWatcher) &&
+           ReadBody(pData, n, &head) && head.nUserId == m_anHead[0] && head.nRoomId == m_anHead[1] &&
            head.nTableNo == m_anHead[2] && head.nChair == m_anHead[3];
 }
 
@@ -119,8 +131,8 @@ int CTableSession::HandleFramework(uint32_t nId, const uint8_t* pData, uint32_t 
         return 1;
     case REQ_KEEP_ALIVE: {
         KeepAliveRequest keepAlive;
-        if (!m_pTable || m_pTable->GetOutput() != this || !ReadBody(pData, n, &keepAlive) ||
-            keepAlive.nUserId != m_anHead[0])
+        if (!m_pTable || !m_pTable->IsConnected(ChairOf(m_anHead), this, m_bWatcher) ||
+            !ReadBody(pData, n, &keepAlive) || keepAlive.nUserId != m_anHead[0])
             Refuse("keep-alive of another user", REPLY_FAILED);
         return 1;
     }
@@ -136,17 +148,23 @@ int CTableSession::HandleFramework(uint32_t nId, const uint8_t* pData, uint32_t 
         Answer(m_pTable->IsRoundRunning() ? REPLY_GAME_RUNNING : REPLY_SUCCESS);
         break;
     case REQ_FETCH_GAME_DATA: {
-        const std::vector<uint8_t> info = m_pTable->StartInfoFor(ChairOf(m_anHead));
+        const std::vector<uint8_t> info = m_pTable->StartInfoFor(ChairOf(m_anHead), m_bWatcher);
         Answer(REPLY_SUCCESS, info.data(), static_cast<uint32_t>(info.size()));
         break;
     }
     case REQ_SEND_START:
+        if (m_bWatcher) {
+            Refuse("a watcher pressed start", REPLY_FAILED);
+            break;
+        }
         Answer(REPLY_SUCCESS);
-        Start();
+        m_pTable->OnStart(ChairOf(m_anHead));
         break;
     case REQ_LEAVE_TABLE:
         Answer(REPLY_SUCCESS);
         ZkmLog("tableserver: user %d left the table", m_anHead[0]);
+        Detach(1);
+        m_pTable = nullptr;
         return 0;
     case REQ_SEND_CHAT: {
         ChatRequest chat;
@@ -155,7 +173,7 @@ int CTableSession::HandleFramework(uint32_t nId, const uint8_t* pData, uint32_t 
             break;
         }
         Answer(REPLY_SUCCESS);
-        m_channel.Notify(NOTIFY_CHAT, &chat, sizeof chat);
+        m_pTable->Relay(NOTIFY_CHAT, &chat, sizeof chat);
         break;
     }
     case REQ_CALL_USER: {
@@ -165,7 +183,7 @@ int CTableSession::HandleFramework(uint32_t nId, const uint8_t* pData, uint32_t 
             break;
         }
         Answer(REPLY_SUCCESS);
-        m_channel.Notify(NOTIFY_CALL, &call, sizeof call);
+        m_pTable->Relay(NOTIFY_CALL, &call, sizeof call);
         break;
     }
     case REQ_201180:
@@ -186,62 +204,34 @@ void CTableSession::Enter(const uint8_t* pData, uint32_t n)
         Refuse("enter body", REPLY_FAILED);
         return;
     }
-    if (enter.bLookOn) {
-        Refuse("watchers have no seat here", REPLY_NO_LOOKON_SEAT);
-        return;
-    }
     const int anHead[4] = {enter.nUserId, enter.nRoomId, enter.nTableNo, enter.nChair};
-    if (m_pTable && std::memcmp(anHead, m_anHead, sizeof anHead) != 0) {
+    if (m_pTable && (std::memcmp(anHead, m_anHead, sizeof anHead) != 0 || m_bWatcher != (enter.bLookOn != 0))) {
         Refuse("entered again as another user", REPLY_OBJECT_EXISTS);
         return;
     }
-    if (!m_pTable) {
-        std::memcpy(m_anHead, anHead, sizeof anHead);
-        TableSettings settings = m_tableSettings;
-        settings.nHumanChair = enter.nChair;
-        settings.nHumanUserId = enter.nUserId;
-        m_pTable = m_pTables->OpenTable(m_anHead, settings);
-        ZkmLog("tableserver: user %d entered table %d chair %d", enter.nUserId, enter.nTableNo, enter.nChair);
+    const int bWatcher = enter.bLookOn != 0;
+    CTableGame* pTable = m_pTables->OpenTable(enter.nRoomId, enter.nTableNo, !bWatcher);
+    if (!pTable) {
+        Refuse("nobody plays at the table to watch", REPLY_NO_LOOKON_SEAT);
+        return;
     }
-    m_pTable->SetOutput(this);
-    if (!m_pTable->IsRoundRunning()) {
+    if (bWatcher) {
+        pTable->AddWatcher(this, enter.nUserId, enter.nChair);
+    } else if (pTable->SeatHuman(enter.nChair, enter.nUserId, this) == SEAT_REFUSED) {
+        Refuse("the chair is not free", REPLY_ENTER_FAILED);
+        return;
+    }
+    std::memcpy(m_anHead, anHead, sizeof anHead);
+    m_pTable = pTable;
+    m_bWatcher = bWatcher;
+    ZkmLog("tableserver: user %d entered table %d chair %d%s", enter.nUserId, enter.nTableNo, enter.nChair,
+           bWatcher ? " as a watcher" : "");
+    if (!pTable->IsRoundRunning()) {
         Answer(REPLY_ENTERED);
         return;
     }
-    const std::vector<uint8_t> info = m_pTable->StartInfoFor(enter.nChair);
+    const std::vector<uint8_t> info = pTable->StartInfoFor(enter.nChair, bWatcher);
     Answer(REPLY_ENTERED, info.data(), static_cast<uint32_t>(info.size()));
-}
-
-// Every chair shows its ready mark, the robots' at once, then the round is dealt.
-void CTableSession::Start()
-{
-    if (m_pTable->IsRoundRunning())
-        return;
-    for (int c = 0; c < kChairCount; ++c) {
-        TableRequest start{};
-        start.head.nUserId = m_pTable->GetUserId(c);
-        start.head.nRoomId = m_anHead[1];
-        start.head.nTableNo = m_anHead[2];
-        start.head.nChair = c;
-        OnTableNotify(REQ_SEND_START, std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&start),
-                                                           reinterpret_cast<const uint8_t*>(&start + 1)));
-    }
-    m_pTable->StartRound();
-}
-
-void CTableSession::NotifyScores()
-{
-    std::vector<uint8_t> body(sizeof(ScoresHead) + kChairCount * sizeof(ScoreEntry));
-    const ScoresHead head = {kChairCount};
-    std::memcpy(body.data(), &head, sizeof head);
-    for (int c = 0; c < kChairCount; ++c) {
-        ScoreEntry entry{};
-        entry.nUserId = m_pTable->GetUserId(c);
-        entry.nScore = m_pTable->GetScore(c);
-        entry.nSilver = m_pTable->GetSilver(c);
-        std::memcpy(body.data() + sizeof head + c * sizeof entry, &entry, sizeof entry);
-    }
-    OnTableNotify(NOTIFY_SCORES, body);
 }
 
 // --- game requests -----------------------------------------------------------------------
@@ -256,9 +246,20 @@ void CTableSession::HandleGame(uint32_t nId, const uint8_t* pData, uint32_t n)
         Refuse("game request body too short", REPLY_FAILED);
         return;
     }
+    if (HandleRelay(nId, pData, n))
+        return;
+    if (nId == GAME_REQ_GAME_DATA) {
+        SendGameData(pData, n);
+        return;
+    }
+    if (m_bWatcher) {
+        Refuse("a watcher's game operation", REPLY_FAILED);
+        return;
+    }
+    const int nChair = ChairOf(m_anHead);
     const OperationRequest request = OperationRequest::FromBody(pData, n);
     if (const int nBit = ClaimBit(nId)) {
-        Answer(m_pTable->OnClaim(nBit, request));
+        Answer(m_pTable->OnClaim(nChair, nBit, request));
         return;
     }
     switch (nId) {
@@ -268,29 +269,22 @@ void CTableSession::HandleGame(uint32_t nId, const uint8_t* pData, uint32_t n)
             Refuse("discard card count", REPLY_FAILED);
             return;
         }
-        Answer(m_pTable->OnDiscard(request));
+        Answer(m_pTable->OnDiscard(nChair, request));
         break;
     }
     case GAME_REQ_PASS:
-        m_pTable->OnPass(request);
+        m_pTable->OnPass(nChair, request);
         Answer(REPLY_SUCCESS);
         break;
     case GAME_REQ_WINDOW_OVER:
-        Answer(m_pTable->OnWindowOver());
+        Answer(m_pTable->OnWindowOver(nChair));
         break;
-    case GAME_REQ_CARD:
-        Answer(m_pTable->OnCardRequest(request));
+    case GAME_REQ_CARD: {
+        CardRequestBody card;
+        std::memcpy(&card, pData, sizeof card);
+        Answer(m_pTable->OnCardRequest(nChair, card.nCard));
         break;
-    case GAME_REQ_GAME_DATA:
-        SendGameData(pData, n);
-        break;
-    case GAME_REQ_SEE_CARDS:
-    case GAME_REQ_ANSWER_SEE_CARDS:
-    case GAME_REQ_EXIT:
-    case GAME_REQ_ANSWER_EXIT:
-        // No other human sits at this table to ask or answer.
-        Answer(REPLY_SUCCESS);
-        break;
+    }
     default:
         ZkmLog("tableserver: request %u refused: unknown", nId);
         Answer(REPLY_UNSUPPORTED);
@@ -298,8 +292,41 @@ void CTableSession::HandleGame(uint32_t nId, const uint8_t* pData, uint32_t n)
     }
 }
 
-// The online list is the one kind of game data with an answer: every chair is
-// online (the robots never leave).
+int CTableSession::HandleRelay(uint32_t nId, const uint8_t* pData, uint32_t n)
+{
+    const int nChair = ChairOf(m_anHead);
+    int bDone = 0;
+    switch (nId) {
+    case GAME_REQ_SEE_CARDS:
+        bDone = m_bWatcher && m_pTable->OnSeeCardsRequest(this);
+        break;
+    case GAME_REQ_ANSWER_SEE_CARDS:
+    case GAME_REQ_ANSWER_EXIT: {
+        AnswerBody answer;
+        if (m_bWatcher || !ReadBody(pData, n, &answer))
+            break;
+        bDone = nId == GAME_REQ_ANSWER_EXIT ? m_pTable->OnExitAnswer(nChair, answer.nUserId, answer.nAnswer)
+                                            : m_pTable->OnSeeCardsAnswer(nChair, answer.nUserId, answer.nAnswer);
+        break;
+    }
+    case GAME_REQ_EXIT: {
+        ExitRequestBody exit;
+        bDone = !m_bWatcher && ReadBody(pData, n, &exit) && IsTerminated(exit.szReason, sizeof exit.szReason) &&
+                m_pTable->OnExitRequest(nChair, exit.szReason);
+        break;
+    }
+    default:
+        return 0;
+    }
+    if (bDone)
+        Answer(REPLY_SUCCESS);
+    else
+        Refuse("nobody to ask or answer", REPLY_FAILED);
+    return 1;
+}
+
+// The online list is the one kind of game data with an answer: robots are
+// always online, humans while connected.
 void CTableSession::SendGameData(const uint8_t* pData, uint32_t n)
 {
     GameDataRequestBody body;
@@ -312,10 +339,11 @@ void CTableSession::SendGameData(const uint8_t* pData, uint32_t n)
     Answer(REPLY_SUCCESS);
     if (body.nKind != GAME_DATA_ONLINE_LIST)
         return;
-    std::vector<uint8_t> reply(GAME_DATA_NOTIFY_DATA + 4 * kChairCount);
+    const std::vector<int> online = m_pTable->OnlineList();
+    std::vector<uint8_t> reply(GAME_DATA_NOTIFY_DATA + 4 * online.size());
     WriteU32(reply.data() + GAME_DATA_NOTIFY_CHAIR, static_cast<uint32_t>(ChairOf(m_anHead)));
     WriteU32(reply.data() + GAME_DATA_NOTIFY_KIND, static_cast<uint32_t>(GAME_DATA_ONLINE_LIST));
-    for (int c = 0; c < kChairCount; ++c)
-        WriteU32(reply.data() + GAME_DATA_NOTIFY_DATA + 4 * c, 1);
+    for (size_t c = 0; c < online.size(); ++c)
+        WriteU32(reply.data() + GAME_DATA_NOTIFY_DATA + 4 * c, static_cast<uint32_t>(online[c]));
     OnTableNotify(GAME_NOTIFY_GAME_DATA, reply);
 }

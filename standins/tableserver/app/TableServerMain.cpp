@@ -1,12 +1,20 @@
-// tableserver [port] [--record FILE] [--seed N] [--step-ms N]
+// tableserver [port] [--robots N] [--step-ms N] [--record FILE] [--key FILE]
+//             [--seed N] [--deck FILE] [--dump-chair C]
 //
 // The stand-in game server: listens on 127.0.0.1 (the given port, or 21407
 // and the ports after it while busy), reads the game connection key from the
-// key file beside the program and appends the record of every round to FILE
-// (default: tableserver-rounds.txt beside the program). Runs until SIGINT or
-// SIGTERM.
+// key file (default: vmbq.key beside the program) and appends the record of
+// every round to FILE (default: tableserver-rounds.txt beside the program).
+// Robots fill N chairs of every table (default 3; the others wait for
+// humans); each robot step waits the step delay (default 600 ms). --deck
+// names a prepared deal (the rules engine's test deck file). Runs until
+// SIGINT or SIGTERM.
+//
+// --dump-chair C plays one round of four robots instead and prints what a
+// player at chair C receives, a line "<id> <body as hex>" per notification.
 #include "net/CodecStage.h"
 #include "rules/RandomSource.h"
+#include "standins/tableserver/RoundStream.h"
 #include "standins/tableserver/TableServer.h"
 #include "support/FileUtil.h"
 #include "support/KeyFile.h"
@@ -28,9 +36,13 @@ void OnSignal(int) { g_bStop = 1; }
 struct Options {
     int nPort = 0;
     std::string record;
+    std::string key;
+    std::string deck;
     uint64_t nSeed = 0;
     bool bSeed = false;
     uint32_t nStepMs = 600;
+    int nRobots = 3;
+    int nDumpChair = -1;
 };
 
 bool ReadNumber(const char* pszText, unsigned long long nMax, unsigned long long* pOut)
@@ -52,6 +64,14 @@ bool ParseOptions(int argc, char** argv, Options* pOptions)
         const bool bHasValue = i + 1 < argc;
         if (arg == "--record" && bHasValue) {
             pOptions->record = argv[++i];
+        } else if (arg == "--key" && bHasValue) {
+            pOptions->key = argv[++i];
+        } else if (arg == "--deck" && bHasValue) {
+            pOptions->deck = argv[++i];
+        } else if (arg == "--robots" && bHasValue && ReadNumber(argv[++i], 3, &n)) {
+            pOptions->nRobots = static_cast<int>(n);
+        } else if (arg == "--dump-chair" && bHasValue && ReadNumber(argv[++i], 3, &n)) {
+            pOptions->nDumpChair = static_cast<int>(n);
         } else if (arg == "--seed" && bHasValue && ReadNumber(argv[++i], ~0ull, &n)) {
             pOptions->nSeed = n;
             pOptions->bSeed = true;
@@ -72,13 +92,31 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: tableserver [port] [--record FILE] [--seed N] [--step-ms N]\n");
+        std::fprintf(stderr, "usage: tableserver [port] [--robots N] [--step-ms N] [--record FILE] [--key FILE]\n"
+                             "                   [--seed N] [--deck FILE] [--dump-chair C]\n");
         return 2;
     }
     ZkmLogInit("TableServer", 0);
+    CSteadyRulesClock clock;
+    TableSettings table;
+    table.nSeed = options.nSeed;
+    if (!options.bSeed && !ReadSystemRandom(&table.nSeed, sizeof table.nSeed))
+        table.nSeed = clock.GetTickCount();
+    table.nStepDelayMs = options.nStepMs;
+    table.nRobots = options.nRobots;
+    table.deckFile = options.deck;
+    if (options.nDumpChair >= 0) {
+        CRoundRecord record;
+        if (!options.record.empty())
+            record.Open(options.record.c_str());
+        for (const TableNotification& note : PlayRobotRound(table, options.nDumpChair, &record))
+            std::printf("%s\n", FormatNotification(note).c_str());
+        ZkmLogTerm();
+        return 0;
+    }
     static DeploymentKeys keys;
-    if (!LoadDeploymentKeys(&keys)) {
-        std::fprintf(stderr, "tableserver: cannot read vmbq.key beside the program\n");
+    if (options.key.empty() ? !LoadDeploymentKeys(&keys) : !ReadKeyFile(options.key.c_str(), &keys)) {
+        std::fprintf(stderr, "tableserver: cannot read the key file\n");
         return 1;
     }
     if (options.record.empty()) {
@@ -87,15 +125,10 @@ int main(int argc, char** argv)
     }
     CRoundRecord record;
     record.Open(options.record.c_str());
-    CSteadyRulesClock clock;
     ServerSettings settings;
     settings.codec.pKey = keys.abGameKey;
     settings.codec.nCipherMode = CODEC_MODE_AES;
-    uint64_t nSeed = options.nSeed;
-    if (!options.bSeed && !ReadSystemRandom(&nSeed, sizeof nSeed))
-        nSeed = clock.GetTickCount();
-    settings.table.nSeed = nSeed;
-    settings.table.nStepDelayMs = options.nStepMs;
+    settings.table = table;
     settings.pRecord = &record;
     settings.pClock = &clock;
     CTableServer server(settings);
