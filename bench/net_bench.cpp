@@ -1,5 +1,6 @@
-// Side by side: our AES against OpenSSL's, our CRC-32 against zlib's, and the
-// whole send and receive path of one 200-byte request.
+// Side by side: our AES against OpenSSL's, our CRC-32 against zlib's, the
+// whole send and receive path of one 200-byte request, and a request's round
+// trip over a loopback socket against a bare echo of the same bytes.
 
 #include "net/Aes.h"
 #include "net/AesBlocks.h"
@@ -11,9 +12,14 @@
 #include "net/RequestRecord.h"
 
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/evp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <thread>
 #include <vector>
 
 namespace {
@@ -184,6 +190,147 @@ void BM_Request200_Receive(benchmark::State& state)
 
 BENCHMARK(BM_Request200_Send);
 BENCHMARK(BM_Request200_Receive);
+
+// [SECTION] A request round trip over a loopback socket -----------------------------
+
+// A connected pair of TCP sockets on 127.0.0.1, Nagle off on both ends.
+struct LoopbackPair {
+    int nClient = -1, nServer = -1;
+
+    LoopbackPair()
+    {
+        const int nListen = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t nLength = sizeof address;
+        bind(nListen, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(nListen, 1);
+        getsockname(nListen, reinterpret_cast<sockaddr*>(&address), &nLength);
+        nClient = socket(AF_INET, SOCK_STREAM, 0);
+        connect(nClient, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        nServer = accept(nListen, nullptr, nullptr);
+        close(nListen);
+        const int nOne = 1;
+        for (int n : {nClient, nServer})
+            setsockopt(n, IPPROTO_TCP, TCP_NODELAY, &nOne, sizeof nOne);
+    }
+    ~LoopbackPair()
+    {
+        close(nClient);
+        close(nServer);
+    }
+};
+
+bool SendAll(int nSocket, const uint8_t* p, size_t n)
+{
+    while (n > 0) {
+        const ssize_t nSent = send(nSocket, p, n, MSG_NOSIGNAL);
+        if (nSent <= 0)
+            return false;
+        p += nSent;
+        n -= size_t(nSent);
+    }
+    return true;
+}
+
+// Receives whatever arrives and feeds it until the events count one more
+// message; false when the peer closed.
+bool ReceiveMessage(int nSocket, CPacketReceiver& receiver, CountingEvents& events)
+{
+    const int nWanted = events.nMessages + 1;
+    uint8_t buffer[8192];
+    while (events.nMessages < nWanted) {
+        const ssize_t n = recv(nSocket, buffer, sizeof buffer, 0);
+        if (n <= 0 || !receiver.Feed(buffer, uint32_t(n)))
+            return false;
+    }
+    return true;
+}
+
+CodecSettings AesSettings()
+{
+    CodecSettings codec;
+    codec.pKey = kKey;
+    codec.nCipherMode = CODEC_MODE_AES;
+    return codec;
+}
+
+// The client's messaging path both ways: the request encoded and sent, the
+// answering thread receives and decodes it and sends a 200-byte reply the
+// same way, the client receives and decodes that.
+void BM_RequestRoundTrip_Ours(benchmark::State& state)
+{
+    LoopbackPair pair;
+    std::thread answerer([&pair] {
+        CountingEvents events;
+        CPacketReceiver receiver(&events);
+        receiver.SetCodec(AesSettings());
+        receiver.ExpectGreeting(0);
+        std::vector<uint8_t> body;
+        const RequestRecord reply = Request200(body);
+        CByteBuffer wire;
+        for (uint32_t nSequence = 1; ReceiveMessage(pair.nServer, receiver, events); ++nSequence) {
+            SendRequest(reply, nSequence, wire);
+            if (!SendAll(pair.nServer, wire.GetData(), wire.GetSize()))
+                break;
+        }
+    });
+    CountingEvents events;
+    CPacketReceiver receiver(&events);
+    receiver.SetCodec(AesSettings());
+    receiver.ExpectGreeting(0);
+    std::vector<uint8_t> body;
+    const RequestRecord request = Request200(body);
+    CByteBuffer wire;
+    uint32_t nSequence = 0;
+    for (auto _ : state) {
+        SendRequest(request, ++nSequence, wire);
+        if (!SendAll(pair.nClient, wire.GetData(), wire.GetSize()) ||
+            !ReceiveMessage(pair.nClient, receiver, events)) {
+            state.SkipWithError("the round trip failed");
+            break;
+        }
+    }
+    shutdown(pair.nClient, SHUT_RDWR);
+    answerer.join();
+}
+
+// The same number of wire bytes echoed by a thread, nothing else.
+void BM_RequestRoundTrip_BareEcho(benchmark::State& state)
+{
+    std::vector<uint8_t> body;
+    CByteBuffer wire;
+    SendRequest(Request200(body), 1, wire);
+    const size_t nBytes = wire.GetSize();
+    LoopbackPair pair;
+    std::thread echo([&pair] {
+        uint8_t buffer[8192];
+        for (ssize_t n; (n = recv(pair.nServer, buffer, sizeof buffer, 0)) > 0;)
+            if (!SendAll(pair.nServer, buffer, size_t(n)))
+                break;
+    });
+    std::vector<uint8_t> back(nBytes);
+    for (auto _ : state) {
+        if (!SendAll(pair.nClient, wire.GetData(), nBytes)) {
+            state.SkipWithError("the echo failed");
+            break;
+        }
+        for (size_t nGot = 0; nGot < nBytes;) {
+            const ssize_t n = recv(pair.nClient, back.data() + nGot, nBytes - nGot, 0);
+            if (n <= 0) {
+                state.SkipWithError("the echo failed");
+                break;
+            }
+            nGot += size_t(n);
+        }
+    }
+    shutdown(pair.nClient, SHUT_RDWR);
+    echo.join();
+}
+
+BENCHMARK(BM_RequestRoundTrip_Ours)->UseRealTime();
+BENCHMARK(BM_RequestRoundTrip_BareEcho)->UseRealTime();
 
 } // namespace
 
