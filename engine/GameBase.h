@@ -133,6 +133,9 @@ public:
     void InvalidateAll();
     void ShowFps(int bShow) { m_bShowFps = bShow; }
     void ShowInvalidateArea(int bShow) { m_bShowInvalidate = bShow; }
+    // The frame (from GetImageFrame) becomes the scene's background; the
+    // renderer's result (0 for an unknown image).
+    int SetBackgroundImage(const ImageFrameRef& frame);
     // 1: the whole screen is redrawn every frame; 0: only what changed.
     void SetFullScreenInvalidate(int bOn) { m_bFullScreenInvalidate = bOn; }
 
@@ -173,7 +176,8 @@ public:
 
     CGameWorld& GetGameWorld() { return m_world; }
     CSoundPlayer& GetSoundPlayer() { return m_sound; }
-    CSceneRenderer* GetRenderer() { return m_pScene; }
+    // The world's renderer, as CWorldObject::GetRenderer finds it.
+    CSceneRenderer* GetRenderer() const { return m_pScene; }
     CInputDispatcher* GetInputDispatcherPtr() { return m_pDispatcher; }
     const InputState* GetInputState() const { return m_pDispatcher ? &m_pDispatcher->GetState() : nullptr; }
     int GetLogicalWidth() const { return m_nLogicalWidth; }

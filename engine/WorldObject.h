@@ -15,6 +15,8 @@ struct Particle;
 typedef Particle* (*ParticleCreateFn)(void* pSettings);
 typedef int (*ParticleUpdateFn)(Particle* pParticle, void* pSettings);
 class CGameWorld;
+class CSceneRenderer;
+struct ViewRecord;
 struct ApplyParams;
 typedef int (*ApplyStepFn)(CEntity*, ApplyParams*, CGameWorld*, UINT);
 
@@ -66,6 +68,21 @@ public:
     UINT GetEntityId() const;
     // The widget of the world's input dispatcher control.
     CMessageTarget* GetInputDispatcher() const;
+
+    // [Cursor] Both act through the input dispatcher; nothing without one.
+    // A system cursor id (IDC_ARROW's number and the like).
+    virtual void SetCursor(int nCursorId);
+    // A cursor registered with the resource manager; 0 when it is not.
+    virtual int SetCursorResource(const char* pszName);
+
+    // [View] The world's scene renderer; null when it draws elsewhere.
+    CSceneRenderer* GetRenderer() const;
+    // Centres the view on the world point, clamped to the world.
+    void SetViewOrigin(int x, int y);
+    // The renderer's view record; all zero without a renderer.
+    void GetViewRect(ViewRecord* pOut) const;
+    int GetViewWidth() const;
+    int GetViewHeight() const;
 
     // [Factory] Entities are created hidden and attached to the renderer's
     // layer; null when refused (no world, no renderer, a zero-sized plane).
