@@ -16,6 +16,7 @@ typedef Particle* (*ParticleCreateFn)(void* pSettings);
 typedef int (*ParticleUpdateFn)(Particle* pParticle, void* pSettings);
 class CGameWorld;
 class CSceneRenderer;
+class IScriptHost;
 struct ViewRecord;
 struct ApplyParams;
 typedef int (*ApplyStepFn)(CEntity*, ApplyParams*, CGameWorld*, UINT);
@@ -83,6 +84,8 @@ public:
     void GetViewRect(ViewRecord* pOut) const;
     int GetViewWidth() const;
     int GetViewHeight() const;
+    // The resource manager's script host; null before one was made.
+    IScriptHost* GetScriptHost() const;
 
     // [Factory] Entities are created hidden and attached to the renderer's
     // layer; null when refused (no world, no renderer, a zero-sized plane).

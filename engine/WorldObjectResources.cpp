@@ -21,6 +21,11 @@ int CWorldObject::SetResourceDir(const char* pszFolder)
     return 1;
 }
 
+IScriptHost* CWorldObject::GetScriptHost() const
+{
+    return ResourceManager::Instance().GetScriptHost();
+}
+
 int CWorldObject::LoadResourcePack(const char* pszPath, int bPreload, const char* pszGroup)
 {
     return ResourceManager::Instance().LoadPack(pszPath, pszGroup ? HashStringRS(pszGroup) : 0, bPreload);

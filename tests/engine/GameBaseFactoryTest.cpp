@@ -30,11 +30,26 @@ class CDebugGame : public CGameBase
 {
 public:
     void OnHiddenCommand() override { ++m_nHidden; }
+    int BuildPopup(PopupRequest& request) override
+    {
+        m_popups.push_back(request.m_szText);
+        return CGameBase::BuildPopup(request);
+    }
     int IsLogging() const { return m_bLogging; }
     int IsShowingFps() const { return m_bShowFps; }
     int IsShowingAreas() const { return m_bShowInvalidate; }
     int IsFullScreen() const { return m_bFullScreenInvalidate; }
     int m_nHidden = 0;
+    std::vector<std::string> m_popups;
+};
+
+// Counts as a script interpreter reports them.
+class CScriptCounts : public IScriptHost
+{
+public:
+    int LoadScripts(const CVariant&) override { return 0; }
+    int GetLoadedCount() const override { return 3; }
+    int GetRunningCount() const override { return 2; }
 };
 
 struct FactoryTest : ::testing::Test
@@ -119,6 +134,29 @@ TEST_F(FactoryTest, DebugCommandsMatchWholeAndCaseSensitive)
     EXPECT_EQ(m_game.OnChatCommand("/showsystem"), 1);
     EXPECT_EQ(m_game.OnChatCommand("/showgameset"), 1);
     EXPECT_EQ(World().GetEntityCount(), nEntities + 4);   // two boxes, each with its OK button
+}
+
+TEST_F(FactoryTest, InfoBoxesShowTheirTexts)
+{
+    m_game.ShowScreenInfo();
+    ASSERT_EQ(m_game.m_popups.size(), 1u);
+    EXPECT_EQ(m_game.m_popups[0],
+              "屏幕逻辑宽度:/c(255)400/c(16777215)/n 屏幕逻辑高度:/c(255)300/c(16777215)/n\t"
+              "屏幕设备宽度:/c(255)400/c(16777215)/n 屏幕设备高度:/c(255)300/c(16777215)/n "
+              "鼠标移动速度:/c(255)5/c(16777215)/n");
+
+    const std::string strScripts[] = { "加载脚本：<color=255>0<color=16777215;break> 运行脚本：<color=255>0<color=16777215;break>",
+                                       "加载脚本：<color=255>3<color=16777215;break> 运行脚本：<color=255>2<color=16777215;break>" };
+    CScriptCounts counts;
+    for (const std::string& strExpected : strScripts) {
+        m_game.ShowSystemInfo();
+        const std::string& strText = m_game.m_popups.back();
+        EXPECT_EQ(strText.compare(0, 30, "<rightmargin=20;leftmargin=20>"), 0) << strText;
+        EXPECT_NE(strText.find(" 实体：<color=255>"), std::string::npos) << strText;
+        EXPECT_EQ(strText.substr(strText.size() - strExpected.size()), strExpected);
+        ResourceManager::Instance().SetScriptHost(&counts);
+    }
+    ResourceManager::Instance().SetScriptHost(nullptr);
 }
 
 TEST_F(FactoryTest, PopupFadeOutStepFollowsTheDuration)
