@@ -161,6 +161,14 @@ public:
     // Queued entities are cancelled and deleted at the next timed-action run.
     void QueueEntityDelete(UINT nEntityId) { m_pendingDeletes.push_back(nEntityId); }
     void FlushEntityDeletes();
+    // Draws the picture rectangle into the plane entity as a sprite of
+    // (width, height) (0: the rectangle's) centred on (x, y), or with its
+    // top-left corner at (x, y); RENDER_SUCCESS, or 0 when the plane is
+    // missing, the image unknown or the sprite wholly outside the plane.
+    int DrawImageToPlane(UINT nPlaneId, int x, int y, int nWidth, int nHeight, const ImageFrameRef& frame,
+                         double dRotation, double dAlpha);
+    int DrawImageToPlaneAt(UINT nPlaneId, int x, int y, int nWidth, int nHeight, const ImageFrameRef& frame,
+                           double dRotation, double dAlpha);
     // A global input handler; 0 for an event outside 0..29.
     int SetMouseHandler(int nEvent, int nMessage, UINT nTarget);
     void SetHoverDelay(int nMs);

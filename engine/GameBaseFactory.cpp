@@ -270,6 +270,28 @@ int CGameBase::OnChatCommand(const char* pszText)
     return 0;
 }
 
+int CGameBase::DrawImageToPlane(UINT nPlaneId, int x, int y, int nWidth, int nHeight, const ImageFrameRef& frame,
+                                double dRotation, double dAlpha)
+{
+    CPlaneEntity plane(m_world.GetEntity(nPlaneId));
+    if (!plane.Record()) {
+        WriteGameLog("画平面错误,目标不存在!");
+        return 0;
+    }
+    const int w = nWidth ? nWidth : frame.m_nWidth;
+    const int h = nHeight ? nHeight : frame.m_nHeight;
+    return plane.BlitAt(x, y, frame, w, h, dRotation, dAlpha, COLOR_NONE) ? RENDER_SUCCESS : 0;
+}
+
+int CGameBase::DrawImageToPlaneAt(UINT nPlaneId, int x, int y, int nWidth, int nHeight, const ImageFrameRef& frame,
+                                  double dRotation, double dAlpha)
+{
+    // Centred as the sprite's box is laid out, so the corner is (x, y) for odd sizes too.
+    const int w = nWidth ? nWidth : frame.m_nWidth;
+    const int h = nHeight ? nHeight : frame.m_nHeight;
+    return DrawImageToPlane(nPlaneId, x + (w + 1) / 2, y + (h + 1) / 2, w, h, frame, dRotation, dAlpha);
+}
+
 void CGameBase::ShowSystemInfo()
 {
     ResourceManager& resources = ResourceManager::Instance();

@@ -112,6 +112,9 @@ public:
     int LoadPaletteFile(const char* pszPath, int bRelative);
     // An empty name means the file's name without folder and extension.
     void* LoadCursorFile(const char* pszFile, const char* pszName, int bRelative);
+    // A picture file registered and decoded under the name (empty: as for
+    // cursors) unless a picture of that name is known already; its id.
+    uint32_t RegisterImageFile(const char* pszFile, const char* pszName, int bRelative);
     // An empty ResArray header in tracked memory; null when none can be had.
     ResArray* NewResArray(int nGrowStep);
     void* NewEngineMemory(uint32_t nSize, void (*pfnDeleter)(void*), int nFlag);
