@@ -5,6 +5,10 @@
 
 #include "ScriptedScene.h"
 
+#include "engine/EnginePlatform.h"
+#include "engine/EngineSupport.h"
+#include "engine/PictureEntity.h"
+#include "engine/PlaneEntity.h"
 #include "engine/ResourceManager.h"
 #include "engine/SceneRenderer.h"
 #include "engine/SoundSystem.h"
@@ -12,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -124,6 +129,58 @@ TEST_F(ScriptedEngineTest, APackedScriptDrivesThePresentedFrames)
     EXPECT_EQ(Interpreter().GetRunningCount(), 0);
     EXPECT_EQ(m_sound.m_played, std::vector<std::string>({ "snd\\叮.wav" }));
     EXPECT_TRUE(m_alerts.m_exitCodes.empty());
+}
+
+// The built-ins that need the engine core, on a running one: the view's
+// size, planes and pictures, drawing on a plane, loading a picture into one,
+// the resource folder and a picture file registered there.
+TEST_F(ScriptedEngineTest, BuiltInsReachTheEngineCore)
+{
+    std::error_code error;
+    std::filesystem::create_directories(MakeExePath("scriptres"), error);
+    const std::string strPicture = MakeExePath("scriptres\\dyn_pic.pps");
+    const ByteVector bytes = SolidPicture(5, 3, kPlanePixel);
+    FILE* pFile = OpenEngineFile(strPicture.c_str(), "wb");
+    ASSERT_NE(pFile, nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), pFile);
+    fclose(pFile);
+    Start("脚本开始 服务();"
+          "  获取当前屏幕大小(); 传入 宽, 高;"
+          "  平面 = 创建平面(8, 6, 0); 操作实体(平面, 坐标, 宽, 高); 贴图(平面, 红块, 0, 2, 1);"
+          "  图 = 创建图片(没有); 操作图片(图, 载入, 红块); 操作实体(图, 坐标, 1, 2);"
+          "  设置资源目录(scriptres); 动态加载(dyn_pic.pps);"
+          "  新图 = 创建图片(dyn_pic); 操作实体(新图, 坐标, 3, 4);"
+          "脚本结束;");
+    EXPECT_EQ(Interpreter().RunScript("服务", ""), SCRIPT_DONE);
+    ResourceManager::Instance().SetBaseDir(GetExeFolder());
+    EXPECT_EQ(m_scene.GetGameWorld().GetMessageCount(), 0);   // no error text
+
+    // The script's entities, told apart by where it put them.
+    CEntity* pPlane = nullptr;
+    CEntity* pLoaded = nullptr;
+    CEntity* pRegistered = nullptr;
+    for (UINT nId = 1; nId < 100; ++nId)
+        if (CEntity* pEntity = m_scene.GetEntity(nId)) {
+            pPlane = pEntity->GetX() == 80 && pEntity->GetY() == 60 ? pEntity : pPlane;
+            pLoaded = pEntity->GetX() == 1 && pEntity->GetY() == 2 ? pEntity : pLoaded;
+            pRegistered = pEntity->GetX() == 3 && pEntity->GetY() == 4 ? pEntity : pRegistered;
+        }
+    ASSERT_NE(pPlane, nullptr);
+    ASSERT_NE(pLoaded, nullptr);
+    ASSERT_NE(pRegistered, nullptr);
+    EXPECT_EQ(pPlane->GetKind(), PAYLOAD_PLANE);
+    EXPECT_EQ(pPlane->GetLayer(), 4);
+    const uint32_t* pBits = CPlaneEntity(pPlane).GetBits();
+    EXPECT_EQ(FindPixels(pBits, 8, 6, 8, kPicturePixel).left, 2);   // drawn from (2, 1), cut at the plane's edge
+    EXPECT_EQ(FindPixels(pBits, 8, 6, 8, kPicturePixel).bottom, 6);
+    EXPECT_EQ(CPictureEntity(pLoaded).Record()->m_nImageId, ResourceManager::Instance().FindImage("红块"));
+    EXPECT_EQ(CPictureEntity(pLoaded).Record()->m_nWidth, 8);   // the entity keeps its size
+    const uint32_t nRegistered = ResourceManager::Instance().FindImage("dyn_pic");
+    EXPECT_NE(nRegistered, 0u);
+    EXPECT_EQ(CPictureEntity(pRegistered).Record()->m_nImageId, nRegistered);
+    EXPECT_EQ(pRegistered->GetWidth(), 5);
+    ResourceManager::Instance().RemoveResource(nRegistered);
+    DeleteEngineFile(strPicture.c_str());
 }
 
 // The resource manager's fatal path: the box, the full unload and the end
