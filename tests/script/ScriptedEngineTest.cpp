@@ -11,7 +11,6 @@
 #include "engine/PlaneEntity.h"
 #include "engine/ResourceManager.h"
 #include "engine/SceneRenderer.h"
-#include "engine/SoundSystem.h"
 #include "tests/engine/WorldFixture.h"
 
 #include <gtest/gtest.h>
@@ -30,27 +29,6 @@ public:
     void SetCursorPos(int, int) override {}
     int IsMainWindowVisible() override { return 1; }
     void CloseGame() override {}
-};
-
-// Wave playback that notes what it was asked to play; nothing else exists.
-class CWaveRecorder : public ISoundSystem
-{
-public:
-    void* OpenLibrary(const char*) override { return nullptr; }
-    void* FindLibraryEntry(void*, const char*) override { return nullptr; }
-    void CloseLibrary(void*) override {}
-    void* MainWindow() override { return nullptr; }
-    const void* FindModuleResource(int, const char*, uint32_t*) override { return nullptr; }
-    int PlayWaveFile(const char* pszPath) override
-    {
-        m_played.push_back(pszPath);
-        return 1;
-    }
-    int PlayWaveResource(int) override { return 0; }
-    uint32_t SendMci(const char*, char*, int) override { return 263; }
-    CString ShortPath(const char*) override { return CString(); }
-
-    std::vector<std::string> m_played;
 };
 
 class CRecordingAlerts : public IResourceAlerts

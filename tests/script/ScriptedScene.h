@@ -13,11 +13,13 @@
 #include "engine/FrameSurface.h"
 #include "engine/GameBase.h"
 #include "engine/PpsDecoder.h"
+#include "engine/SoundSystem.h"
 #include "script/ScriptWorldHost.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 const char* const kScriptPackFile = "scripted_scene_test.kzr";
 const char* const kOpeningScript = "开场";
@@ -94,6 +96,27 @@ inline bool WriteScriptPack(const char* pszPath, const char* pszScripts)
     const bool bWritten = fwrite(bytes.data(), 1, bytes.size(), pFile) == bytes.size();
     return fclose(pFile) == 0 && bWritten;
 }
+
+// Wave playback that notes what it was asked to play; nothing else exists.
+class CWaveRecorder : public ISoundSystem
+{
+public:
+    void* OpenLibrary(const char*) override { return nullptr; }
+    void* FindLibraryEntry(void*, const char*) override { return nullptr; }
+    void CloseLibrary(void*) override {}
+    void* MainWindow() override { return nullptr; }
+    const void* FindModuleResource(int, const char*, uint32_t*) override { return nullptr; }
+    int PlayWaveFile(const char* pszPath) override
+    {
+        m_played.push_back(pszPath);
+        return 1;
+    }
+    int PlayWaveResource(int) override { return 0; }
+    uint32_t SendMci(const char*, char*, int) override { return 263; }
+    CString ShortPath(const char*) override { return CString(); }
+
+    std::vector<std::string> m_played;
+};
 
 // A scene that makes the script host and loads the pack (preloaded, so its
 // scripts are compiled now) with its resources.
