@@ -6,8 +6,12 @@
 
 #include "engine/SceneRenderer.h"
 
+#include "TestImages.h"
 #include "WorldFixture.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -219,6 +223,68 @@ TEST_F(GameBaseTest, EdgeScrollAtTheViewsEdges)
     EXPECT_TRUE(m_host.m_cursor.empty());
 }
 
+TEST_F(GameBaseTest, ViewForwardsOfAWorldObjectReachTheRendererClamped)
+{
+    Start(100, 80);
+    m_game.GetRenderer()->SetWorldSize(1000, 1000);
+    std::vector<int> log;
+    auto* pWidget = new CRecordingWidget(&log, 1);
+    World().InstallWidget(pWidget);
+    EXPECT_EQ(pWidget->GetRenderer(), m_game.GetRenderer());
+    EXPECT_EQ(pWidget->GetInputState(), &m_game.GetInputDispatcherPtr()->GetState());
+    EXPECT_EQ(&pWidget->GetTextDrawer(), &ResourceManager::Instance().GetTextDrawer());
+    EXPECT_EQ(pWidget->GetViewWidth(), 100);
+    EXPECT_EQ(pWidget->GetViewHeight(), 80);
+    struct Case { int x, y, nCenterX, nCenterY; } cases[] = {
+        { 500, 500, 500, 500 },
+        { 0, 0, 50, 40 },         // the view stays inside the world
+        { 2000, 999, 950, 960 },
+        { 50, 960, 50, 960 },
+    };
+    for (const Case& c : cases) {
+        pWidget->SetViewOrigin(c.x, c.y);
+        ViewRecord view, direct;
+        pWidget->GetViewRect(&view);
+        m_game.GetRenderer()->GetViewRect(&direct);
+        EXPECT_EQ(view.m_nCenterX, c.nCenterX) << c.x << "," << c.y;
+        EXPECT_EQ(view.m_nCenterY, c.nCenterY) << c.x << "," << c.y;
+        EXPECT_EQ(memcmp(&view, &direct, sizeof view), 0);
+    }
+}
+
+TEST(WorldObjectViewTest, WithoutASceneRendererTheViewIsEmpty)
+{
+    std::vector<int> log;
+    CRecordingWidget loose(&log, 1);   // in no world
+    CGameWorld world(new CFakeSpriteRenderer);
+    auto* pWidget = new CRecordingWidget(&log, 2);
+    world.InstallWidget(pWidget);   // a world drawing through another renderer
+    for (CWorldObject* pObject : { static_cast<CWorldObject*>(&loose), static_cast<CWorldObject*>(pWidget) }) {
+        EXPECT_EQ(pObject->GetRenderer(), nullptr);
+        pObject->SetViewOrigin(10, 10);
+        ViewRecord view;
+        memset(&view, 0x5A, sizeof view);
+        pObject->GetViewRect(&view);
+        EXPECT_EQ(view.m_nCenterX, 0);
+        EXPECT_EQ(view.m_nWorldHeight, 0);
+        EXPECT_EQ(pObject->GetViewWidth(), 0);
+        EXPECT_EQ(pObject->GetViewHeight(), 0);
+        EXPECT_EQ(pObject->SetCursorResource("标准"), 0);   // no dispatcher
+        EXPECT_EQ(pObject->GetInputState(), nullptr);
+    }
+}
+
+TEST_F(GameBaseTest, CursorNamesGoThroughTheDispatcher)
+{
+    Start();
+    std::vector<int> log;
+    auto* pWidget = new CRecordingWidget(&log, 1);
+    World().InstallWidget(pWidget);
+    EXPECT_EQ(pWidget->SetCursorResource("没有的光标"), 0);
+    EXPECT_EQ(pWidget->SetCursorResource(nullptr), 0);
+    EXPECT_EQ(m_game.SetCursorResource("没有的光标"), 0);
+}
+
 // Every pixel of the surface has the colour (alpha ignored).
 ::testing::AssertionResult IsFilled(const CFrameSurface& surface, uint32_t nColor)
 {
@@ -258,6 +324,98 @@ TEST_F(GameBaseTest, PresentedFramesReachThePaintTarget)
     m_game.Present();
     m_game.PaintTo(target);
     EXPECT_TRUE(IsFilled(target, 0xFF0000));
+}
+
+TEST_F(GameBaseTest, BackgroundImageIsAPictureFrame)
+{
+    CTestImages images;
+    ASSERT_NE(images.Add("背景", 12, 10, 1, 0xFF102031), 0u);
+    Start(12, 10);
+    m_game.GetRenderer()->SetFillColor(0x0000FF);
+    EXPECT_EQ(m_game.SetBackgroundImage(m_game.GetImageFrame("没有", 0)), 0);
+    EXPECT_EQ(m_game.SetBackgroundImage(m_game.GetImageFrame("背景", 1)), RENDER_SUCCESS);
+    m_game.Present();
+    CFrameSurface target;
+    target.Resize(12, 10);
+    m_game.PaintTo(target);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 12; ++x)
+            ASSERT_EQ(target.GetPixel(x, y) & 0xFFFFFF, 0x102031u) << x << "," << y;
+}
+
+// Each colour channel within 1 of the other's: planes are blended by
+// (source x 255 + canvas x 0) >> 8.
+bool NearPixel(uint32_t a, uint32_t b)
+{
+    for (int nShift = 0; nShift < 24; nShift += 8)
+        if (std::abs(static_cast<int>((a >> nShift) & 0xFF) - static_cast<int>((b >> nShift) & 0xFF)) > 1)
+            return false;
+    return true;
+}
+
+// The box of the pixels near a canvas pixel value (alpha ignored) in the surface; empty for none.
+RECT BoxOf(const CFrameSurface& surface, uint32_t nPixel)
+{
+    RECT rc = { surface.GetWidth(), surface.GetHeight(), 0, 0 };
+    for (int y = 0; y < surface.GetHeight(); ++y)
+        for (int x = 0; x < surface.GetWidth(); ++x)
+            if (NearPixel(surface.GetPixel(x, y), nPixel)) {
+                rc = { std::min<LONG>(rc.left, x), std::min<LONG>(rc.top, y), std::max<LONG>(rc.right, x + 1),
+                       std::max<LONG>(rc.bottom, y + 1) };
+            }
+    return rc.right > rc.left ? rc : RECT{ 0, 0, 0, 0 };
+}
+
+// A picture and a plane made by name, a timed move of the picture, frames
+// through the frame loop, and the painted view after each, on an unscaled
+// screen and on a logical screen stretched to twice its size.
+TEST_F(GameBaseTest, FactorySpritesMoveInThePaintedFrames)
+{
+    const uint32_t kPlane = PixelOfColor(0x00FF00);
+    struct Screen { int nLogicalW, nLogicalH, nDeviceW, nDeviceH; } screens[] = { { 40, 30, 40, 30 }, { 40, 30, 80, 60 } };
+    // The picture's left edge, logical, in each frame: 4 pixels a step.
+    const int kPictureLeft[] = { 7, 11, 15, 19, 19 };
+    for (const Screen& screen : screens) {
+        CTestImages images;   // a clean-up unloads the pictures
+        ASSERT_NE(images.Add("方块", 6, 4, 1, 0xFFFF0000), 0u);   // red
+        CTestGame game;
+        game.SetHost(&m_host);
+        game.InitParams();
+        game.SystemInit();
+        game.SetLogicalScreen(screen.nLogicalW, screen.nLogicalH, 1);
+        game.InitScreen(screen.nDeviceW, screen.nDeviceH);
+        game.GetRenderer()->SetFillColor(0);
+        CEntity* pPicture = game.CreatePictureEntity(2, 10, 8, game.GetImageFrame("方块", 0), "方块", COLOR_NONE);
+        CEntity* pPlane = game.CreatePlaneEntity(3, 30, 20, 8, 6, 0x00FF00, "板");
+        ASSERT_NE(pPicture, nullptr);
+        ASSERT_NE(pPlane, nullptr);
+        game.ShowEntity(pPicture, 1);
+        game.ShowEntity(pPlane, 1);
+        CFakeClock::Set(1000);
+        game.RunFrameTick();
+        ASSERT_NE(game.ApplyMoveTo(pPicture, 0, 22, 8, 4, 30, 0, nullptr, 0), 0u);
+        const int k = screen.nDeviceW / screen.nLogicalW;
+        CFrameSurface view;
+        view.Resize(screen.nDeviceW, screen.nDeviceH);
+        for (size_t i = 0; i < sizeof(kPictureLeft) / sizeof(kPictureLeft[0]); ++i) {
+            if (i > 0) {
+                CFakeClock::Set(1000 + 30 * static_cast<UINT>(i));
+                ASSERT_EQ(game.RunFrameTick(), 1);
+            }
+            game.PaintTo(view);
+            const RECT rcPicture = BoxOf(view, 0xFFFF0000);
+            const RECT rcPlane = BoxOf(view, kPlane);
+            EXPECT_EQ(rcPicture.left, kPictureLeft[i] * k) << "frame " << i << " at " << k << "x";
+            EXPECT_EQ(rcPicture.right, (kPictureLeft[i] + 6) * k) << "frame " << i;
+            EXPECT_EQ(rcPicture.top, 6 * k) << "frame " << i;
+            EXPECT_EQ(rcPicture.bottom, 10 * k) << "frame " << i;
+            EXPECT_EQ(rcPlane.left, 26 * k) << "frame " << i;
+            EXPECT_EQ(rcPlane.top, 17 * k) << "frame " << i;
+            EXPECT_EQ(rcPlane.right, 34 * k) << "frame " << i;
+            EXPECT_EQ(rcPlane.bottom, 23 * k) << "frame " << i;
+        }
+        game.SystemCleanup();
+    }
 }
 
 TEST_F(GameBaseTest, InvalidateAreasAreOutlinedOnTheOverlayOnly)
