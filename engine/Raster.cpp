@@ -390,6 +390,7 @@ struct RowKernel
 {
     void (*pfnRow)(uint8_t*, const uint8_t*, i64, uint32_t) = nullptr;
     uint32_t nParam = 0;
+    bool bClearIsNoOp = false;  // a source word of 0 leaves the canvas pixel as it is
 
     explicit operator bool() const { return pfnRow != nullptr; }
     void operator()(uint8_t* d, const uint8_t* s, i64 n) const { pfnRow(d, s, n, nParam); }
@@ -405,19 +406,19 @@ RowKernel RowKernelFor(const FetchBgra& fetch, const KeyedRule& rule)
 {
     if (!rule.bCopy)
         return {};
-    return { fetch.bSkipClear ? CopyOpaqueRow : CopyRow, 0 };
+    return fetch.bSkipClear ? RowKernel{ CopyOpaqueRow, 0, true } : RowKernel{ CopyRow, 0, false };
 }
 
 RowKernel RowKernelFor(const FetchBgra&, const CopyRule&)
 {
-    return { CopyRow, 0 };
+    return { CopyRow, 0, false };
 }
 
 RowKernel RowKernelFor(const FetchBgra& fetch, const AlphaRule& rule)
 {
     if (fetch.bSkipClear || rule.matte.bOn || rule.bMasked)
         return {};
-    return rule.bFade ? RowKernel{ BlendRow<true>, rule.nFade } : RowKernel{ BlendRow<false>, 0 };
+    return rule.bFade ? RowKernel{ BlendRow<true>, rule.nFade, true } : RowKernel{ BlendRow<false>, 0, true };
 }
 
 // --- Loops -----------------------------------------------------------------
@@ -426,27 +427,33 @@ inline uint8_t* CanvasAt(const RasterCanvas& canvas, i64 x, i64 y)
     return canvas.m_pPixels + (y * canvas.m_nWidth + x) * 4;
 }
 
-// One canvas row of n pixels of a 32-bit block through a row kernel;
-// stretched rows are sampled into a small buffer first, from the byte
-// offsets of their source columns.
-void DrawKernelRow(const RowKernel& kernel, uint8_t* d, const uint8_t* pFirst, i64 n,
-                   const std::vector<uint32_t>& columns)
+// The canvas columns [x0, x1) of a stretched 32-bit block sampled from a
+// source row, once per source row: the canvas rows that show the same
+// source row reuse the samples.
+class CStretchedRow
 {
-    if (columns.empty())
+public:
+    CStretchedRow(const SourceBlock& block, i64 left, i64 x0, i64 x1) : m_samples(size_t(x1 - x0) * 4)
     {
-        kernel(d, pFirst, n);
-        return;
+        for (i64 x = x0; x < x1; ++x)
+            m_columns.push_back(uint32_t(block.MapX(x - left) * 4));
     }
-    const i64 kChunk = 256;
-    uint8_t chunk[4 * kChunk];
-    for (i64 x = 0; x < n; x += kChunk, d += 4 * kChunk)
+    const uint8_t* Samples(const uint8_t* pRow)
     {
-        const i64 nPart = std::min(kChunk, n - x);
-        for (i64 k = 0; k < nPart; ++k)
-            memcpy(chunk + 4 * k, pFirst + columns[size_t(x + k)], 4);
-        kernel(d, chunk, nPart);
+        if (pRow != m_pRow)
+        {
+            for (size_t k = 0; k < m_columns.size(); ++k)
+                memcpy(&m_samples[4 * k], pRow + m_columns[k], 4);
+            m_pRow = pRow;
+        }
+        return m_samples.data();
     }
-}
+
+private:
+    std::vector<uint32_t> m_columns;  // byte offsets in the source row
+    std::vector<uint8_t> m_samples;
+    const uint8_t* m_pRow = nullptr;
+};
 
 // The block with its top-left corner at (left, top), unturned.
 template <class Fetch, class Rule>
@@ -457,19 +464,20 @@ void DrawUnrotated(const RasterCanvas& canvas, const Clip& clip, i64 left, i64 t
     i64 y0 = std::max(top, clip.t), y1 = std::min(top + block.nHeight, clip.b);
     bool bStretchedX = block.nWidth != block.nCutWidth;
     const RowKernel kernel = block.nBpp == 4 && x1 > x0 ? RowKernelFor(fetch, rule) : RowKernel{};
-    std::vector<uint32_t> columns;  // source byte offsets from column x0, when stretched
-    if (kernel && bStretchedX)
-        for (i64 x = x0; x < x1; ++x)
-            columns.push_back(uint32_t((block.MapX(x - left) - block.MapX(x0 - left)) * 4));
+    if (kernel)
+    {
+        CStretchedRow stretched(block, left, bStretchedX ? x0 : 0, bStretchedX ? x1 : 0);
+        for (i64 y = y0; y < y1; ++y)
+        {
+            const uint8_t* pRow = block.Row(y - top);
+            kernel(CanvasAt(canvas, x0, y), bStretchedX ? stretched.Samples(pRow) : pRow + (x0 - left) * 4, x1 - x0);
+        }
+        return;
+    }
     for (i64 y = y0; y < y1; ++y)
     {
         const uint8_t* pRow = block.Row(y - top);
         uint8_t* d = CanvasAt(canvas, x0, y);
-        if (kernel)
-        {
-            DrawKernelRow(kernel, d, pRow + block.MapX(x0 - left) * 4, x1 - x0, columns);
-            continue;
-        }
         if (!bStretchedX)
         {
             // Unstretched rows walk the source directly.
@@ -539,6 +547,8 @@ void NarrowSpan(i64 k, i64 m, i64 qLo, i64 qHi, i64& lo, i64& hi)
 
 // Plain rotation, 10-bit: each covered pixel takes the source pixel under it.
 // Each row of the square is first narrowed to the span the block can cover.
+// With a row kernel to which a clear word means no change, the span's source
+// words are gathered (0 where the block does not reach) and drawn at once.
 template <class Fetch, class Rule>
 void DrawRotated(const RasterCanvas& canvas, const Clip& clip, i64 cx, i64 cy, i64 nRadius,
                  double dRotation, const SourceBlock& block, const Fetch& fetch, const Rule& rule)
@@ -546,6 +556,9 @@ void DrawRotated(const RasterCanvas& canvas, const Clip& clip, i64 cx, i64 cy, i
     Turn turn(dRotation, 1024);
     i64 hw = (block.nWidth + 1) / 2, hh = (block.nHeight + 1) / 2;
     i64 y0 = std::max(cy - nRadius, clip.t), y1 = std::min(cy + nRadius, clip.b);
+    const RowKernel kernel = block.nBpp == 4 ? RowKernelFor(fetch, rule) : RowKernel{};
+    const bool bGather = kernel && kernel.bClearIsNoOp;
+    std::vector<uint32_t> gathered;
     for (i64 y = y0; y < y1; ++y)
     {
         const i64 dy = y - cy;
@@ -555,16 +568,24 @@ void DrawRotated(const RasterCanvas& canvas, const Clip& clip, i64 cx, i64 cy, i
         if (lo >= hi)
             continue;
         uint8_t* d = CanvasAt(canvas, cx + lo, y);
+        gathered.assign(bGather ? size_t(hi - lo) : 0, 0);
         for (i64 dx = lo; dx < hi; ++dx, d += 4)
         {
             i64 sx = hw + ((turn.c * dx - turn.s * dy) >> 10);
             i64 sy = hh - ((-turn.s * dx - turn.c * dy) >> 10);
             if (sx < 0 || sy < 0 || sx >= block.nWidth || sy >= block.nHeight)
                 continue;
+            if (bGather)
+            {
+                gathered[size_t(dx - lo)] = LoadWord(block.At(sx, sy));
+                continue;
+            }
             Px s = fetch(block.At(sx, sy));
             if (!s.bKeyed)
                 rule(d, s);
         }
+        if (bGather)
+            kernel(CanvasAt(canvas, cx + lo, y), reinterpret_cast<const uint8_t*>(gathered.data()), hi - lo);
     }
 }
 
