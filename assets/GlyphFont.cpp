@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
@@ -38,9 +37,12 @@ CGlyphFont::~CGlyphFont() { delete m_pInfo; }
 
 bool CGlyphFont::Load(const char* szPath)
 {
-    std::ifstream in(szPath, std::ios::binary);
-    m_data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (m_data.empty())
+    // Font collections are large: one read, not a character at a time.
+    std::ifstream in(szPath, std::ios::binary | std::ios::ate);
+    const std::streamoff nSize = in ? std::streamoff(in.tellg()) : 0;
+    m_data.resize(size_t(std::max<std::streamoff>(nSize, 0)));
+    in.seekg(0);
+    if (m_data.empty() || !in.read(reinterpret_cast<char*>(m_data.data()), nSize))
         return false;
     const int nOffset = stbtt_GetFontOffsetForIndex(m_data.data(), 0);
     return nOffset >= 0 && stbtt_InitFont(&m_pInfo->font, m_data.data(), nOffset) != 0;
