@@ -9,24 +9,6 @@ namespace {
 const double kPi = 3.14159265358979323846;
 const int kTicksPerQuarter = 480;
 
-void PutU16(ByteVector& out, uint32_t v)
-{
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-
-void PutU32(ByteVector& out, uint32_t v)
-{
-    PutU16(out, v & 0xFFFF);
-    PutU16(out, v >> 16);
-}
-
-void PutBE(ByteVector& out, uint32_t v, int nBytes)
-{
-    for (int i = nBytes - 1; i >= 0; --i)
-        out.push_back(uint8_t(v >> (8 * i)));
-}
-
 void PutVarLen(ByteVector& out, uint32_t v)
 {
     uint8_t bytes[5];
@@ -91,7 +73,7 @@ int NoteNumber(const std::string& strName)
 ByteVector Chunk(const char* szId, const ByteVector& body)
 {
     ByteVector out(szId, szId + 4);
-    PutBE(out, uint32_t(body.size()), 4);
+    PutBigEndian(out, uint32_t(body.size()), 4);
     out.insert(out.end(), body.begin(), body.end());
     return out;
 }
@@ -231,12 +213,12 @@ bool ComposeTune(const CDescription& tune, ByteVector& midi, std::string& strErr
         return false;
     }
     ByteVector header;
-    PutBE(header, 1, 2);
-    PutBE(header, uint32_t(tracks.size() + 1), 2);
-    PutBE(header, kTicksPerQuarter, 2);
+    PutBigEndian(header, 1, 2);
+    PutBigEndian(header, uint32_t(tracks.size() + 1), 2);
+    PutBigEndian(header, kTicksPerQuarter, 2);
     midi = Chunk("MThd", header);
     ByteVector tempo = {0x00, 0xFF, 0x51, 0x03};
-    PutBE(tempo, uint32_t(60000000 / nTempo), 3);
+    PutBigEndian(tempo, uint32_t(60000000 / nTempo), 3);
     tempo.insert(tempo.end(), {0x00, 0xFF, 0x2F, 0x00});
     const ByteVector tempoTrack = Chunk("MTrk", tempo);
     midi.insert(midi.end(), tempoTrack.begin(), tempoTrack.end());
