@@ -11,22 +11,30 @@ struct CGlyphFont::Info {
     stbtt_fontinfo font;
 };
 
+std::vector<std::string> SplitUtf8(const std::string& strText)
+{
+    std::vector<std::string> characters;
+    for (size_t i = 0; i < strText.size();) {
+        const unsigned char c = strText[i];
+        size_t nLen = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        for (size_t k = 1; k < nLen; ++k)
+            if (i + k >= strText.size() || (strText[i + k] & 0xC0) != 0x80)
+                nLen = 1;
+        characters.push_back(strText.substr(i, nLen));
+        i += nLen;
+    }
+    return characters;
+}
+
 std::vector<int> DecodeUtf8(const std::string& strText)
 {
     std::vector<int> points;
-    for (size_t i = 0; i < strText.size();) {
-        const unsigned char c = strText[i];
-        const int nMore = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        if (i + nMore >= strText.size() + (nMore ? 0 : 1)) {
-            points.push_back(c);
-            ++i;
-            continue;
-        }
-        int nPoint = nMore ? c & (0x3F >> nMore) : c;
-        for (int k = 1; k <= nMore; ++k)
-            nPoint = nPoint << 6 | (strText[i + k] & 0x3F);
+    for (const std::string& c : SplitUtf8(strText)) {
+        const unsigned char lead = c[0];
+        int nPoint = c.size() == 1 ? lead : lead & (0x3F >> (c.size() - 1));
+        for (size_t k = 1; k < c.size(); ++k)
+            nPoint = nPoint << 6 | (c[k] & 0x3F);
         points.push_back(nPoint);
-        i += 1 + nMore;
     }
     return points;
 }

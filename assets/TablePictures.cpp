@@ -148,19 +148,13 @@ void PaintStamp(const CDescription& spec, const CGlyphFont& font, int nFrame, CC
     if (nFrame < int(alphas.size()))
         style.colour = Faded(style.colour, atoi(alphas[nFrame].c_str()));
     // Several characters stand in lines of at most "per-line" characters.
-    const std::vector<int> points = DecodeUtf8(spec.Text("text"));
-    const int nPerLine = std::max(spec.Int("per-line", int(points.size())), 1);
-    const int nLines = (int(points.size()) + nPerLine - 1) / nPerLine;
-    const std::string strText = spec.Text("text");
-    size_t nByte = 0;
+    const std::vector<std::string> characters = SplitUtf8(spec.Text("text"));
+    const int nPerLine = std::max(spec.Int("per-line", int(characters.size())), 1);
+    const int nLines = (int(characters.size()) + nPerLine - 1) / nPerLine;
     for (int line = 0; line < nLines; ++line) {
         std::string strLine;
-        for (int k = 0; k < nPerLine && nByte < strText.size(); ++k) {
-            const unsigned char c = strText[nByte];
-            const size_t nLen = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-            strLine += strText.substr(nByte, nLen);
-            nByte += nLen;
-        }
+        for (int k = line * nPerLine; k < std::min((line + 1) * nPerLine, int(characters.size())); ++k)
+            strLine += characters[size_t(k)];
         font.DrawCentred(canvas, strLine, w / 2, h * (line + 0.5) / nLines + (nLines > 1 ? (line ? -2 : 2) : 0),
                          style);
     }

@@ -186,3 +186,11 @@ TEST_F(TablePicturesTest, PackFailsOnAPictureItCannotMakeAndIsTheSameEachTime)
     EXPECT_FALSE(BuildTablePack(specs, s_font, first, strError));
     EXPECT_EQ(strError, "cannot make the picture x (kind none)");
 }
+
+TEST(Utf8Test, CharactersAndCodePointsWithMalformedBytesStandingAlone)
+{
+    const std::string strText = u8"a两\U0001F600" "\xE4\xB8" "b";
+    EXPECT_EQ(SplitUtf8(strText),
+              (std::vector<std::string>{"a", u8"两", u8"\U0001F600", "\xE4", "\xB8", "b"}));
+    EXPECT_EQ(DecodeUtf8(strText), (std::vector<int>{'a', 0x4E24, 0x1F600, 0xE4, 0xB8, 'b'}));
+}
