@@ -195,8 +195,6 @@ public:
     // Null for a chair outside 0..3.
     CSeatArea* GetSeat(int nChair) const;
     CSeatArea* GetOwnSeat() const { return GetSeat(m_nOwnChair); }
-    int GetViewWidth() const;
-    int GetViewHeight() const;
 
     // ---- Operations, claims and countdown ----
     // (owned by the play side; declared and defined in its files)

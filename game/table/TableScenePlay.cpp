@@ -44,6 +44,5 @@ void CTableScene::MoveCountdownTo(int nChair)
 
 void CTableScene::UpdateCursor()
 {
-    if (CInputDispatcher* pDispatcher = GetInputDispatcherPtr())
-        pDispatcher->SetCursorResource(m_bRequestAccepted ? "出牌" : "标准");
+    SetCursorResource(m_bRequestAccepted ? "出牌" : "标准");
 }
