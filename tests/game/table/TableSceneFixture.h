@@ -151,7 +151,7 @@ struct TableSceneTest : ::testing::Test
         uint32_t nColor = 0x00204080;
         for (const TablePicture& picture : TablePictures())
             if (!pszLeftOut || strcmp(picture.pszName, pszLeftOut) != 0)
-                m_images.Add(picture.pszName, picture.nWidth, picture.nHeight, 1, nColor += 0x00050301);
+                m_images.Add(picture.pszName, picture.nWidth, picture.nHeight, 1, 0xFF000000u | (nColor += 0x00050301));
     }
 
     // The table view's calling order up to the first round.
