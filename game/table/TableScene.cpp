@@ -569,10 +569,10 @@ int CTableScene::GetWallCount() const
 
 // ---- Countdown timer ----
 
-void CTableScene::StartCountdownTimer()
+void CTableScene::StartCountdownTimer(UINT nMs)
 {
     if (IGameHost* pHost = GetHost())
-        pHost->SetGameTimer(COUNTDOWN_TIMER_ID, COUNTDOWN_TIMER_MS);
+        pHost->SetGameTimer(COUNTDOWN_TIMER_ID, nMs);
 }
 
 void CTableScene::KillCountdownTimer()

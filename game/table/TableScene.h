@@ -179,7 +179,7 @@ public:
     void ToggleVoiceLanguage();
 
     // [Countdown timer] on the hosting window.
-    void StartCountdownTimer();
+    void StartCountdownTimer(UINT nMs = COUNTDOWN_TIMER_MS);
     void KillCountdownTimer();
 
     // [Table]

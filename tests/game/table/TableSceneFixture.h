@@ -132,6 +132,18 @@ inline const std::vector<TablePicture>& TablePictures()
     return pictures;
 }
 
+// The solid colour (a canvas pixel, opaque) RegisterPictures gives a picture.
+inline uint32_t TablePictureColour(const char* pszName)
+{
+    uint32_t nColor = 0x00204080;
+    for (const TablePicture& picture : TablePictures()) {
+        nColor += 0x00050301;
+        if (strcmp(picture.pszName, pszName) == 0)
+            return 0xFF000000u | nColor;
+    }
+    return 0;
+}
+
 struct TableSceneTest : ::testing::Test
 {
     TableSceneTest()
@@ -148,10 +160,9 @@ struct TableSceneTest : ::testing::Test
 
     void RegisterPictures(const char* pszLeftOut = nullptr)
     {
-        uint32_t nColor = 0x00204080;
         for (const TablePicture& picture : TablePictures())
             if (!pszLeftOut || strcmp(picture.pszName, pszLeftOut) != 0)
-                m_images.Add(picture.pszName, picture.nWidth, picture.nHeight, 1, 0xFF000000u | (nColor += 0x00050301));
+                m_images.Add(picture.pszName, picture.nWidth, picture.nHeight, 1, TablePictureColour(picture.pszName));
     }
 
     // The table view's calling order up to the first round.
