@@ -311,16 +311,8 @@ TEST_F(TableSceneTest, AMissingPictureIsLeftOutAndTheSceneGoesOn)
         SCOPED_TRACE(pszMissing);
         CTableScene scene(&m_app);
         CTestImages images;
-        uint32_t nColor = 0x101010;
-        for (const TablePicture& picture : TablePictures())
-            if (strcmp(picture.pszName, pszMissing) != 0)
-                images.Add(picture.pszName, picture.nWidth, picture.nHeight, 1, nColor += 0x030303);
-        scene.SetHost(&m_host);
-        scene.SystemInit();
-        scene.InitScreen(800, 600);
-        scene.LoadResources();
-        scene.InitScene();
-        scene.OnGameBegin();
+        RegisterTablePictures(images, pszMissing);
+        ASSERT_EQ(StartTableScene(scene, m_host, 800, 600), 1);
         scene.ResetTable();
         scene.Layout();
         CFakeClock::Set(5000);

@@ -2,7 +2,9 @@
 // view's start message, frames painted into the window, and the countdown
 // timer of the hosting window.
 
-#include "../TableSceneFixture.h"
+#include "../TableFakes.h"
+
+#include <gtest/gtest.h>
 
 #include "framework/FrameworkMessages.h"
 #include "framework/GameDoc.h"
@@ -57,8 +59,7 @@ protected:
     {
         ResourceManager::Instance().SetSoundSystem(&m_sounds);
         ResourceManager::Instance().SetAlerts(&m_sounds);
-        for (const TablePicture& picture : TablePictures())
-            m_images.Add(picture.pszName, picture.nWidth, picture.nHeight, 1, TablePictureColour(picture.pszName));
+        RegisterTablePictures(m_images);
         CDocument* pDoc = m_template.OpenDocumentFile(nullptr, FALSE);
         ASSERT_NE(pDoc, nullptr);
         POSITION pos = pDoc->GetFirstViewPosition();
