@@ -1,6 +1,6 @@
-// The table scene inside the framework's table view: set-up through the
-// view's start message, frames painted into the window, and the countdown
-// timer of the hosting window.
+// The table scene inside the framework's table view, on the generated
+// pack: set-up through the view's start message, frames painted into the
+// window, and the countdown timer of the hosting window.
 
 #include "../TableFakes.h"
 
@@ -26,15 +26,6 @@ public:
     int m_nCountdownTicks = 0;
 };
 
-// Within one or two steps per channel: drawing into a plane mixes once more.
-bool Near(uint32_t a, uint32_t b)
-{
-    for (int nShift = 0; nShift < 24; nShift += 8)
-        if (abs(static_cast<int>((a >> nShift) & 0xFF) - static_cast<int>((b >> nShift) & 0xFF)) > 2)
-            return false;
-    return true;
-}
-
 template <class Condition> bool PumpUntil(Condition done, DWORD nLimit = 3000)
 {
     const DWORD nStart = GetTickCount();
@@ -59,7 +50,6 @@ protected:
     {
         ResourceManager::Instance().SetSoundSystem(&m_sounds);
         ResourceManager::Instance().SetAlerts(&m_sounds);
-        RegisterTablePictures(m_images);
         CDocument* pDoc = m_template.OpenDocumentFile(nullptr, FALSE);
         ASSERT_NE(pDoc, nullptr);
         POSITION pos = pDoc->GetFirstViewPosition();
@@ -104,7 +94,6 @@ protected:
     }
 
     CTableSoundRecorder m_sounds;
-    CTestImages m_images;
     CFakeTableApp m_app;
     CTickCountingScene m_scene{ &m_app };
     CSingleDocTemplate m_template{ 128, RUNTIME_CLASS(CGameDoc), RUNTIME_CLASS(CFrameWnd),
@@ -124,14 +113,21 @@ TEST_F(TableSceneViewTest, TheSceneSetsUpDrawsIntoTheWindowAndRunsItsCountdownTi
     ASSERT_TRUE(PumpUntil([&] { return m_scene.GetPresented() != nullptr; }));
     PumpUntil([] { return false; }, 200);   // a few frames
 
+    // The window shows the presented frame of the pack's pictures.
     CRect client;
     const std::vector<uint32_t> pixels = Paint(client);
     ASSERT_EQ(pixels.size(), static_cast<size_t>(client.Width() * client.Height()));
-    auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * client.Width() + x] & 0xFFFFFF; };
-    EXPECT_EQ(at(5, 5), TablePictureColour("大字牌桌面") & 0xFFFFFF);
-    EXPECT_TRUE(Near(at(client.Width() / 2, client.Height() / 2 - 120), TablePictureColour("logo1")));
-    EXPECT_FALSE(Near(TablePictureColour("大字牌桌面"), TablePictureColour("logo1")));
-    EXPECT_EQ(m_scene.GetViewWidth(), client.Width());
+    const CFrameSurface* pFrame = m_scene.GetPresented();
+    ASSERT_EQ(pFrame->GetWidth(), client.Width());
+    ASSERT_EQ(pFrame->GetHeight(), client.Height());
+    const int w = client.Width(), h = client.Height();
+    const POINT points[] = { { 5, 5 }, { w / 2, h / 2 }, { w / 2, h - 20 }, { 20, h / 2 }, { w - 40, h - 15 } };
+    for (const POINT& pt : points)
+        EXPECT_EQ(pixels[static_cast<size_t>(pt.y) * w + pt.x] & 0xFFFFFF, pFrame->GetPixel(pt.x, pt.y) & 0xFFFFFF)
+            << pt.x << "," << pt.y;
+    EXPECT_NE(pFrame->GetPixel(5, 5) & 0xFFFFFF, 0u);   // the felt
+    EXPECT_NE(pFrame->GetPixel(w / 2, h / 2), pFrame->GetPixel(5, 5));   // the wall over it
+    EXPECT_TRUE(m_sounds.m_alerts.empty());
 
     m_scene.StartCountdownTimer(20);
     EXPECT_TRUE(PumpUntil([&] { return m_scene.m_nCountdownTicks >= 2; }));
