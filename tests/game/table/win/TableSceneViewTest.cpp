@@ -9,6 +9,7 @@
 #include "framework/FrameworkMessages.h"
 #include "framework/GameDoc.h"
 #include "framework/win/GameTableView.h"
+#include "tests/framework/win/WindowPump.h"
 
 namespace {
 
@@ -25,23 +26,6 @@ public:
     }
     int m_nCountdownTicks = 0;
 };
-
-template <class Condition> bool PumpUntil(Condition done, DWORD nLimit = 3000)
-{
-    const DWORD nStart = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - nStart > nLimit)
-            return false;
-        MSG msg;
-        if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        } else {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-        }
-    }
-    return true;
-}
 
 class TableSceneViewTest : public ::testing::Test
 {
@@ -66,33 +50,6 @@ protected:
         ResourceManager::Instance().SetSoundSystem(&GetSystemSound());
         ResourceManager::Instance().SetAlerts(&GetSystemResourceAlerts());
     }
-    // The view's painting into a 32-bit picture of its client size.
-    std::vector<uint32_t> Paint(CRect& client)
-    {
-        m_pView->GetClientRect(&client);
-        CDC dc;
-        EXPECT_TRUE(dc.CreateCompatibleDC(nullptr));
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = client.Width();
-        info.bmiHeader.biHeight = -client.Height();
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* pBits = nullptr;
-        HBITMAP hBitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
-        std::vector<uint32_t> pixels;
-        if (!hBitmap)
-            return pixels;
-        HGDIOBJ hOld = dc.SelectObject(hBitmap);
-        m_pView->OnDraw(&dc);
-        GdiFlush();
-        const uint32_t* p = static_cast<const uint32_t*>(pBits);
-        pixels.assign(p, p + client.Width() * client.Height());
-        dc.SelectObject(hOld);
-        DeleteObject(hBitmap);
-        return pixels;
-    }
-
     CTableSoundRecorder m_sounds;
     CFakeTableApp m_app;
     CTickCountingScene m_scene{ &m_app };
@@ -110,12 +67,13 @@ TEST_F(TableSceneViewTest, TheSceneSetsUpDrawsIntoTheWindowAndRunsItsCountdownTi
     m_pView->SendMessage(WM_GAME_START, 0, 0);
     ASSERT_TRUE(m_scene.IsInitialised());
     ASSERT_NE(m_scene.GetOwnSeat(), nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return m_scene.GetPresented() != nullptr; }));
-    PumpUntil([] { return false; }, 200);   // a few frames
+    ASSERT_TRUE(PumpUntil([&] { return m_scene.GetPresented() != nullptr; }, 3000));
+    PumpFor(200);   // a few frames
 
     // The window shows the presented frame of the pack's pictures.
     CRect client;
-    const std::vector<uint32_t> pixels = Paint(client);
+    m_pView->GetClientRect(&client);
+    const std::vector<uint32_t> pixels = PaintView(*m_pView, client.Width(), client.Height());
     ASSERT_EQ(pixels.size(), static_cast<size_t>(client.Width() * client.Height()));
     const CFrameSurface* pFrame = m_scene.GetPresented();
     ASSERT_EQ(pFrame->GetWidth(), client.Width());
@@ -132,8 +90,8 @@ TEST_F(TableSceneViewTest, TheSceneSetsUpDrawsIntoTheWindowAndRunsItsCountdownTi
     m_scene.StartCountdownTimer(20);
     EXPECT_TRUE(PumpUntil([&] { return m_scene.m_nCountdownTicks >= 2; }));
     m_scene.KillCountdownTimer();
-    PumpUntil([] { return false; }, 60);   // a tick already posted may still arrive
+    PumpFor(60);   // a tick already posted may still arrive
     const int nTicks = m_scene.m_nCountdownTicks;
-    PumpUntil([] { return false; }, 200);
+    PumpFor(200);
     EXPECT_EQ(m_scene.m_nCountdownTicks, nTicks);
 }
