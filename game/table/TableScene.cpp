@@ -4,7 +4,6 @@
 #include "game/table/TableScene.h"
 
 #include "engine/EngineSupport.h"
-#include "engine/PictureEntity.h"
 #include "engine/SceneRenderer.h"
 #include "game/table/TableText.h"
 
