@@ -61,6 +61,7 @@ public:
     CGameBase& operator=(const CGameBase&) = delete;
 
     void SetHost(IGameHost* pHost) { m_pHost = pHost; }
+    IGameHost* GetHost() const { return m_pHost; }
 
     // [Host protocol] Hooks a game overrides; the engine's own are empty.
     virtual int Init() { return 1; }   // 0 makes the host give up

@@ -23,6 +23,8 @@ public:
     void SetCursorPos(int, int) override {}
     int IsMainWindowVisible() override { return 1; }
     void CloseGame() override { ++m_nClosed; }
+    int SetGameTimer(UINT, UINT) override { return 1; }
+    void KillGameTimer(UINT) override {}
     int m_nClosed = 0;
 };
 

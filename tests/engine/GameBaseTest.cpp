@@ -26,6 +26,8 @@ public:
     void SetCursorPos(int x, int y) override { m_cursor.push_back({ x, y }); }
     int IsMainWindowVisible() override { return m_bVisible; }
     void CloseGame() override { ++m_nClosed; }
+    int SetGameTimer(UINT, UINT) override { return 1; }
+    void KillGameTimer(UINT) override {}
 
     int m_nKillTimers = 0;
     int m_nClosed = 0;
