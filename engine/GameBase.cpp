@@ -365,6 +365,12 @@ int CGameBase::BuiltInReaction(int nEvent, void* pData)
 
 int CGameBase::PointerCallback(int nMessage, void* pData)
 {
+    // 85 carries a cursor name; the others the pointer's state.
+    if (nMessage == 85) {
+        if (pData)
+            SetCursorResource(static_cast<const char*>(pData));
+        return 0;
+    }
     const InputState* pState = static_cast<const InputState*>(pData);
     CControlRecord* pControl = pState ? m_world.GetControl(pState->m_nHoverControl) : nullptr;
     switch (nMessage) {
@@ -388,10 +394,6 @@ int CGameBase::PointerCallback(int nMessage, void* pData)
     case 84:
         if (m_pDispatcher)
             m_pDispatcher->Refresh();
-        return 0;
-    case 85:
-        if (pData)
-            SetCursorResource(static_cast<const char*>(pData));
         return 0;
     case 86:
         if (pControl)

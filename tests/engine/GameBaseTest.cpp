@@ -285,6 +285,16 @@ TEST_F(GameBaseTest, CursorNamesGoThroughTheDispatcher)
     EXPECT_EQ(pWidget->SetCursorResource("没有的光标"), 0);
     EXPECT_EQ(pWidget->SetCursorResource(nullptr), 0);
     EXPECT_EQ(m_game.SetCursorResource("没有的光标"), 0);
+    // The system callback's data is the name alone: a short heap block, so a
+    // read of it as the pointer's state shows under the address sanitiser.
+    char* pName = static_cast<char*>(malloc(4));
+    memcpy(pName, "无", 3);
+    pName[3] = 0;
+    MessageRecord record{};
+    record.m_nMessage = 85;
+    record.m_pData = pName;
+    EXPECT_EQ(m_game.OnSystemCallback(&record), 0);
+    free(pName);
 }
 
 // Every pixel of the surface has the colour (alpha ignored).
