@@ -502,7 +502,7 @@ int CTableRulesBase::FillResult(unsigned char* pOut, int a, int b)
     }
     PutRecordInts(pOut, RR_STAKE_DELTAS, stakeDeltas, 8);
     PutRecordInts(pOut, RR_SECOND_DELTAS, secondDeltas, 8);
-    int scores[8], levels[8];
+    int scores[8], levels[8] = {};  // chairs past the chair count stay 0 on the wire
     GetRecordInts(pOut, RR_SCORES, scores, 8);
     ComputeLevels(scores, stakeDeltas, levels);
     PutRecordInts(pOut, RR_LEVELS, levels, 8);
