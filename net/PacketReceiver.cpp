@@ -226,13 +226,12 @@ int CPacketReceiver::TakeGreeting()
     if (m_received.GetSize() < 4)
         return -1;
     uint32_t nLength = ReadU32(m_received.GetData());
-    if (nLength > PACKET_LENGTH_BASE) {
-        m_bExpectGreeting = false;  // a packet: the server sent no greeting
-        return 1;
-    }
-    if (m_received.GetSize() - 4 < nLength)
+    if (nLength > PACKET_LENGTH_BASE)
+        m_received.Clear();  // not a greeting block: the whole first read is the greeting
+    else if (m_received.GetSize() - 4 < nLength)
         return -1;
-    m_received.Remove(4 + nLength);
+    else
+        m_received.Remove(4 + nLength);
     m_bExpectGreeting = false;
     m_pEvents->OnGreeting();
     return 1;

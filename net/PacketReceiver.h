@@ -11,14 +11,17 @@
 // Feed returns 0 on a stream error: the connection's bytes can no longer be
 // trusted (report the socket error); the received bytes are then dropped.
 //
-// Server greeting. The server's first bytes may be one greeting block
-// [u32 n][n bytes] with n <= 56 (a length no packet can have; the stand-in
-// server sends the client's own 25-byte greeting [21]["Uaopx! Rvndyujgfxzs." NUL]).
-// While ExpectGreeting is on (the default, whether or not the socket waits
-// for the greeting: the server greets every connection first), exactly that
-// block is discarded once it is whole, and every byte after it, in the same
-// read or later, is cut as packets. A stream whose first word is 57 or more
-// carries no greeting and is cut as packets at once.
+// Server greeting. The server greets every connection first, so while
+// ExpectGreeting is on (the default, whether or not the socket waits for the
+// greeting) the first bytes are the greeting. When they start a greeting
+// block [u32 n][n bytes] with n <= 56 (a length no packet can have; the
+// stand-in server sends the client's own 25-byte greeting
+// [21]["Uaopx! Rvndyujgfxzs." NUL]), exactly that block is discarded once it
+// is whole, and every byte after it, in the same read or later, is cut as
+// packets. Any other greeting (unframed, or a block longer than 56 bytes)
+// has no length to trust: the whole first read is discarded, and packets
+// start with the next one. A socket calls Feed once per read notification,
+// so one Feed is one read.
 //
 // Threads. Feed, SetCodec, SetSocket and ExpectGreeting belong to the one
 // thread that reads the socket. The reply slot is shared with the sending
