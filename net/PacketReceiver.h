@@ -56,9 +56,21 @@ const uint32_t MESSAGE_MAX = 4u << 20;
 int DecomposeMessage(CByteBuffer& assembled, const CodecSettings& codec, uint32_t nChunkMax,
                      MsgContext** ppContext, RequestRecord** ppRecord);
 
+// Appends one fragment's chunk to an assembly buffer as a chunk-list entry.
+// 0, with nothing appended, when the buffer's chunk bytes would pass nMessageMax.
+int AppendFragment(CByteBuffer& buffer, const uint8_t* pChunk, uint32_t n, uint32_t nMessageMax);
+
+class CPacketReceiver;
+
 class IPacketEvents {
 public:
     virtual ~IPacketEvents() {}
+    // Hooks on the way of every packet cut from the stream; the defaults are
+    // the stream's own rules (ValidatePacket of net/Packet.h, then
+    // CPacketReceiver::DispatchPacket, and the free AppendFragment).
+    virtual int ValidatePacket(const uint8_t* pPacket, uint32_t nSize, uint32_t nChunkMax);
+    virtual int DispatchPacket(CPacketReceiver& receiver, const uint8_t* pPacket, uint32_t nSize);
+    virtual int AppendFragment(CByteBuffer& buffer, const uint8_t* pChunk, uint32_t n, uint32_t nMessageMax);
     // A complete message: the handler owns both (see net/RequestRecord.h).
     virtual void OnMessage(MsgContext* pContext, RequestRecord* pRecord) = 0;
     // The reply to nSequence is stored; CReplySlot::TakeReply hands it out.
@@ -106,7 +118,8 @@ public:
     // the slot stays armed; the fragments of one bigger than nMessageMax are
     // counted but not kept, and its last fragment disarms the slot).
     int TakeFragment(const PacketHeader& header, const uint8_t* pChunk, uint32_t n,
-                     const CodecSettings& codec, uint32_t nChunkMax, uint32_t nMessageMax);
+                     const CodecSettings& codec, uint32_t nChunkMax, uint32_t nMessageMax,
+                     IPacketEvents& events);
 
 private:
     void ResetAssembly();
@@ -139,11 +152,14 @@ public:
 
     CReplySlot& GetReplySlot() { return m_replySlot; }
 
+    // Takes one whole packet that has been validated: a message fragment, or
+    // a reply fragment for the reply slot. 1 go on, 0 stream error.
+    int DispatchPacket(const uint8_t* pPacket, uint32_t nSize);
+
 private:
     // Results of the steps below: 1 go on, 0 stream error, -1 wait for bytes.
     int TakeGreeting();
     int CutPackets();
-    int Dispatch(const uint8_t* pPacket, uint32_t nSize);
     int TakeMessageFragment(const PacketHeader& header, const uint8_t* pChunk, uint32_t n);
     void AbandonMessage();
 
