@@ -1158,6 +1158,18 @@ int LookupUserName(const LevelTitleMap& titles, int nKey, char* pOut, int nOutSi
     return it != titles.end();
 }
 
+char* FindUserName(const LevelTitleMap& titles, int nKey, char* pOut, int nOutSize)
+{
+    LookupUserName(titles, nKey, pOut, nOutSize);
+    return pOut;
+}
+
+int AllHaveFlag2(const int* pValues, int nCount) { return AllHaveFlags(pValues, nCount, 0x2); }
+int AllHaveFlag4(const int* pValues, int nCount) { return AllHaveFlags(pValues, nCount, 0x4); }
+int AllHaveFlag4000(const int* pValues, int nCount) { return AllHaveFlags(pValues, nCount, 0x4000); }
+
+void CopyRecords7(std::vector<Record7>& dst, const std::vector<Record7>& src) { dst = src; }
+
 int AllHaveFlags(const int* pValues, int nCount, int nBits)
 {
     return std::all_of(pValues, pValues + nCount, [nBits](int v) { return (v & nBits) == nBits; });
