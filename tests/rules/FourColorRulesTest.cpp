@@ -869,3 +869,48 @@ TEST(FourColorRules, GameDataTypesAndZeroScoreState)
 }
 
 } // namespace
+
+namespace {
+
+// Counts the steps of the winning-hand search; may refuse every step.
+class CSearchWatchingRules : public CPreparedRules
+{
+public:
+    int SearchHu(int nChair, HuSearch& search, HuDecomposition& work) override
+    {
+        ++nSteps;
+        nChairSeen = nChair;
+        return bRefuse ? 0 : CPreparedRules::SearchHu(nChair, search, work);
+    }
+    int nSteps = 0;
+    int nChairSeen = -1;
+    bool bRefuse = false;
+};
+
+} // namespace
+
+// Every level of the search comes back through the object's own SearchHu.
+TEST(FourColorRules, TheWinningSearchRunsThroughTheOverridableStep)
+{
+    CZeroRandom random;
+    CManualRulesClock clock;  // outlives the rules, whose destructor reads it
+    CSearchWatchingRules rules;
+    rules.SetRandom(&random);
+    rules.SetClock(&clock);
+    SeatFour(rules);
+    PreparedDeal deal;
+    deal.nOpen = kPao;
+    deal.hands[1] = WinsOnPaoChair1();
+    rules.order = DeckOrder(deal);
+    ASSERT_EQ(1, StartRound(rules));
+    HuDecomposition hu{};
+    rules.nSteps = 0;
+    EXPECT_EQ(OP_HU, rules.CheckHu(1, kPao, &hu, OP_HU));
+    EXPECT_GT(rules.nSteps, 1);
+    EXPECT_EQ(1, rules.nChairSeen);
+    EXPECT_EQ(17, CountMeldPoints(hu));
+    rules.bRefuse = true;
+    rules.nSteps = 0;
+    EXPECT_EQ(0, rules.CheckHu(1, kPao, &hu, OP_HU));
+    EXPECT_EQ(1, rules.nSteps);
+}
