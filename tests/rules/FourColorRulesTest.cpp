@@ -668,7 +668,9 @@ TEST_F(FourColorArbitrationTest, HuRequestsAreRefusedInOrderWithTheirLogLines)
     EXPECT_EQ(std::vector<std::string>{"胡牌检验失败,不是等待抓牌要牌状态!"}, log.lines);
     rules.SetState(nState);
     rules.SetCardState(kPao, CARD_PASSED);
+    log.lines.clear();
     EXPECT_EQ(0, rules.CheckHuRequest(hu));
+    EXPECT_EQ(std::vector<std::string>{"胡牌检验失败,打出的牌牌未处于打出状态!"}, log.lines);
     rules.SetCardState(kPao, CARD_OPEN);
     EXPECT_EQ(1, rules.CheckHuRequest(hu));
 }
