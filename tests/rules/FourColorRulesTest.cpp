@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -915,4 +918,48 @@ TEST(FourColorRules, TheWinningSearchRunsThroughTheOverridableStep)
     rules.nSteps = 0;
     EXPECT_EQ(0, rules.CheckHu(1, kPao, &hu, OP_HU));
     EXPECT_EQ(1, rules.nSteps);
+}
+
+// A deal prepared in the test file, laid out for banker 2, replayed through
+// the object's own shuffle: the banker wins on his turned-up 炮 with no claim
+// made, 17 points tripled, paid by each of the three others.
+TEST_F(FourColorRulesTest, TestFileDealForAnotherBankerPlaysToItsKnownResult)
+{
+    PreparedDeal deal;
+    deal.nOpen = kPao;
+    deal.hands[2] = WinsOnPaoChair1();
+    const std::vector<int> order = DeckOrder(deal, 2);
+    const std::string path = "rules_four_colour_deal_test.ini";
+    {
+        std::ofstream file(path, std::ios::binary);
+        file << "[Card]\r\nMade=1\r\nTotal=";
+        for (int nId : order)
+            file << nId << '|';
+        file << "\r\n";
+    }
+    rules.SetTestIniPath(path);
+    random.nValue = 2;  // the first banker
+    ASSERT_EQ(1, StartRound(rules));
+    std::remove(path.c_str());
+    ASSERT_EQ(2, rules.GetBanker());
+    for (int i = 0; i < kCardCount; ++i)
+        ASSERT_EQ(order[static_cast<size_t>(i)], rules.GetDeckRecord(i).nId) << "deck index " << i;
+    std::vector<int> held = HeldCards(rules, 2), wanted = WinsOnPaoChair1();
+    std::sort(held.begin(), held.end());
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(wanted, held);
+    EXPECT_EQ(kPao, rules.GetLastCard());
+    EXPECT_EQ(2, rules.GetLastCardChair());
+
+    ASSERT_TRUE(rules.GetClaimWord(2) & OP_HU);
+    const OperationRequest hu = Request(2, 2, kPao);
+    ASSERT_EQ(1, rules.CheckHuRequest(hu));
+    ASSERT_EQ(1, rules.ApplyHu(hu));
+    EXPECT_EQ(RESULT_WIN_ON_OWN_CARD | RESULT_BANKER_NO_CLAIM, rules.SetWinFlags(2));
+    const RoundResult r = Result();
+    EXPECT_EQ(2, r.nWinner);
+    EXPECT_EQ(17, r.winnerHu.reserved[0]);
+    EXPECT_EQ(51, r.winnerHu.reserved[1]);
+    EXPECT_EQ((std::vector<int>{-51, -51, 153, -51}), std::vector<int>(r.anScoreDelta, r.anScoreDelta + 4));
+    EXPECT_EQ(2, r.nNextBanker);
 }

@@ -36,8 +36,9 @@ struct PreparedDeal {
     std::vector<int> wall;                 // the first cards to draw
 };
 
-// A deck order for banker 0: deal position 4p+j goes to chair 0, 3, 2, 1 for j = 0..3.
-inline std::vector<int> DeckOrder(const PreparedDeal& deal)
+// A deck order for the banker: deal position 4p+j goes to the j-th chair in
+// turn order from the banker (0, 3, 2, 1 for banker 0).
+inline std::vector<int> DeckOrder(const PreparedDeal& deal, int nBanker = 0)
 {
     std::set<int> used(deal.wall.begin(), deal.wall.end());
     for (const auto& hand : deal.hands)
@@ -54,7 +55,9 @@ inline std::vector<int> DeckOrder(const PreparedDeal& deal)
     // gives none of them four of a code.
     size_t nNext = 0;
     std::vector<int> order(kCardCount, -1);
-    const int anChairOfSlot[kChairCount] = {0, 3, 2, 1};
+    int anChairOfSlot[kChairCount];
+    for (int j = 0; j < kChairCount; ++j)
+        anChairOfSlot[j] = (nBanker + kChairCount - j) % kChairCount;
     for (int i = 0; i < 80; ++i) {
         const std::vector<int>& hand = deal.hands[anChairOfSlot[i % 4]];
         const size_t p = static_cast<size_t>(i / 4);
