@@ -129,12 +129,17 @@ inline std::string CheckCards(const CFourColorRules& rules)
     std::vector<int> tally[kChairCount];
     for (auto& t : tally)
         t.assign(kTallySize, 0);
-    int nOpen = 0;
+    int nOpen = 0, nWall = 0;
     std::vector<int> seen(kCardCount, 0);
     for (int i = 0; i < kCardCount; ++i) {
         const CardRecord& card = rules.GetDeckRecord(i);
         if (!IsValidCard(card.nId) || seen[card.nId]++)
             error << "deck id " << card.nId << " at " << i << "; ";
+        if (card.nState == CARD_IN_WALL) {
+            ++nWall;
+            if (card.nOwner != -1)
+                error << "wall card " << card.nId << " has owner " << card.nOwner << "; ";
+        }
         if (card.nState == CARD_HELD) {
             if (card.nOwner < 0 || card.nOwner >= kChairCount)
                 error << "held card " << card.nId << " without owner; ";
@@ -150,6 +155,10 @@ inline std::string CheckCards(const CFourColorRules& rules)
     }
     if (nOpen > 1)
         error << nOpen << " open cards; ";
+    // Every card dealt, turned up by a draw or drawn as a replacement has left the wall.
+    const int nUndealt = kCardCount - rules.GetDealtCount() - rules.GetReplacementDraws();
+    if (nWall != nUndealt)
+        error << nWall << " cards in the wall, " << nUndealt << " not dealt or drawn; ";
     auto place = [&](int nId, int nChair, int nState, const char* pWhere) {
         if (!IsValidCard(nId)) {
             error << pWhere << " holds id " << nId << "; ";
