@@ -1027,7 +1027,9 @@ int IsMeldValidAsTiles(const HandContext& ctx, const HuMeld& meld)
         else if (c > 0)
             codes[n++] = c;
     }
-    std::sort(codes, codes + n);
+    for (int i = 1; i < n; ++i)  // at most four codes, in order
+        for (int j = i; j > 0 && codes[j - 1] > codes[j]; --j)
+            std::swap(codes[j - 1], codes[j]);
     const bool bOneCode = n > 0 && std::all_of(codes, codes + n, [&](int c) { return c == codes[0]; });
     switch (meld.nKind)
     {
