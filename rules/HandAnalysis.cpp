@@ -1048,8 +1048,9 @@ int IsMeldValidAsTiles(const HandContext& ctx, const HuMeld& meld)
                    codes[2] == codes[0] + 2;
         int partners[3];
         const int nPartners = ListHonourRunPartners(codes[0], partners);
+        const auto isPartner = [&](int c) { return std::count(partners, partners + nPartners, c) > 0; };
         return (ctx.nOptions & HAND_HONOUR_RUNS) && codes[0] != codes[1] && codes[1] != codes[2] &&
-               std::count(partners, partners + nPartners, codes[1]) && std::count(partners, partners + nPartners, codes[2]);
+               isPartner(codes[1]) && isPartner(codes[2]);
     }
     default:
         return meld.nKind >= HU_MELD_UNCONNECTED;
@@ -1061,7 +1062,8 @@ int CheckJokerMeldsAsTiles(const HandContext& ctx, const HuResult& result)
     for (int i = 0; i < std::clamp(result.nMeldCount, 0, HU_MAX_MELDS); ++i)
     {
         const HuMeld& meld = result.aMelds[i];
-        const bool bJoker = std::any_of(std::begin(meld.anCodes), std::end(meld.anCodes), [](int c) { return c < -1; });
+        const bool bJoker =
+            std::any_of(std::begin(meld.anCodes), std::end(meld.anCodes), [](int c) { return c < -1; });
         if (bJoker && !IsMeldValidAsTiles(ctx, meld))
             return 0;
     }

@@ -492,11 +492,13 @@ unsigned CMsgSocket::ThreadMain()
         DestroyWindow(hWnd);
         return 0;
     }
-    // The stop event ends the loop whatever is queued.
+    // The stop event ends the loop whatever is queued: a worker that Close
+    // left behind handles nothing more once its hook returns.
     bool bQuit = false;
     while (!bQuit && MsgWaitForMultipleObjects(1, &hStop, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
         MSG msg;
-        while (!bQuit && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        while (!bQuit && WaitForSingleObject(hStop, 0) == WAIT_TIMEOUT &&
+               PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT)
                 bQuit = true;
             else if (msg.message == WM_SOCKET_READY && !msg.hwnd)

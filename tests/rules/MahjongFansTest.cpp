@@ -116,7 +116,11 @@ const FanRow kRows[] = {
          t.SetAfterGang(bHolds ? 1 : 0);
      }},
     {"single tile left", FAN_SINGLE_TILE, 0, 0, false, FAN_SINGLE_TILE,
-     [](CFanTable& t, bool bHolds, FanCase&) { t.Give(1, bHolds ? std::initializer_list<int>{3} : std::initializer_list<int>{3, 4}); }},
+     [](CFanTable& t, bool bHolds, FanCase&) {
+         t.Give(1, {3});
+         if (!bHolds)
+             t.Give(1, {4});
+     }},
     {"last tile of the wall", FAN_LAST_TILE, 0, 0, false, FAN_LAST_TILE,
      [](CFanTable& t, bool bHolds, FanCase& c) {
          c.nKind = HU_KIND_SELF_DRAWN;
