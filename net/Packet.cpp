@@ -84,7 +84,7 @@ int CPacketSplitter::HasNext() const
     return m_nOffset < m_chunkList.GetSize() ? 1 : 0;
 }
 
-int CPacketSplitter::Next(uint32_t nSerial, int bCrc, CByteBuffer& out)
+int CPacketSplitter::NextChunk(uint32_t nSerial, PacketHeader* pHeader, const uint8_t** ppChunk, uint32_t* pn)
 {
     uint32_t nLeft = m_chunkList.GetSize() - m_nOffset;
     if (nLeft < 4)
@@ -100,5 +100,16 @@ int CPacketSplitter::Next(uint32_t nSerial, int bCrc, CByteBuffer& out)
     header.bNeedEcho = m_bNeedEcho;
     m_nOffset += 4 + n;
     header.bLastFragment = HasNext() ? 0 : 1;
-    return BuildPacket(header, m_chunkList.GetData(m_nOffset - n), n, bCrc, out);
+    *pHeader = header;
+    *ppChunk = m_chunkList.GetData(m_nOffset - n);
+    *pn = n;
+    return 1;
+}
+
+int CPacketSplitter::Next(uint32_t nSerial, int bCrc, CByteBuffer& out)
+{
+    PacketHeader header;
+    const uint8_t* pChunk = nullptr;
+    uint32_t n = 0;
+    return NextChunk(nSerial, &header, &pChunk, &n) && BuildPacket(header, pChunk, n, bCrc, out);
 }

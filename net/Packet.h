@@ -72,6 +72,9 @@ public:
     // 1 when a packet was built; 0 when no entry is left or the list is
     // malformed (an empty entry or one running past the end).
     int Next(uint32_t nSerial, int bCrc, CByteBuffer& out);
+    // The header and chunk of the next packet, for a sender that builds the
+    // packet itself (the chunk points into the chunk list). 1 or 0 as Next.
+    int NextChunk(uint32_t nSerial, PacketHeader* pHeader, const uint8_t** ppChunk, uint32_t* pn);
     // 1 while entries are left.
     int HasNext() const;
 

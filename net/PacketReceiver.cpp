@@ -32,26 +32,43 @@ MsgContext ReadContext(const uint8_t* p)
     return context;
 }
 
-// Appends one chunk as a chunk list entry; false past nMessageMax chunk bytes.
-bool AppendChunk(CByteBuffer& buffer, const uint8_t* pChunk, uint32_t n, uint32_t nMessageMax)
-{
-    uint64_t nAfter = uint64_t(buffer.GetSize()) - kContextSize + 4 + n;
-    if (nAfter > nMessageMax)
-        return false;
-    uint8_t* p = buffer.AppendSpace(4 + n);
-    if (!p)
-        return false;
-    WriteU32(p, n);
-    std::copy(pChunk, pChunk + n, p + 4);
-    return true;
-}
-
 bool IsPositive(uint32_t n)
 {
     return static_cast<int32_t>(n) > 0;
 }
 
 } // namespace
+
+// [SECTION] Fragments and hooks ---------------------------------------------------
+
+// The buffer starts with the message's context, which does not count.
+int AppendFragment(CByteBuffer& buffer, const uint8_t* pChunk, uint32_t n, uint32_t nMessageMax)
+{
+    uint64_t nAfter = uint64_t(buffer.GetSize()) - kContextSize + 4 + n;
+    if (nAfter > nMessageMax)
+        return 0;
+    uint8_t* p = buffer.AppendSpace(4 + n);
+    if (!p)
+        return 0;
+    WriteU32(p, n);
+    std::copy(pChunk, pChunk + n, p + 4);
+    return 1;
+}
+
+int IPacketEvents::ValidatePacket(const uint8_t* pPacket, uint32_t nSize, uint32_t nChunkMax)
+{
+    return ::ValidatePacket(pPacket, nSize, nChunkMax);
+}
+
+int IPacketEvents::DispatchPacket(CPacketReceiver& receiver, const uint8_t* pPacket, uint32_t nSize)
+{
+    return receiver.DispatchPacket(pPacket, nSize);
+}
+
+int IPacketEvents::AppendFragment(CByteBuffer& buffer, const uint8_t* pChunk, uint32_t n, uint32_t nMessageMax)
+{
+    return ::AppendFragment(buffer, pChunk, n, nMessageMax);
+}
 
 // [SECTION] DecomposeMessage ---------------------------------------------------
 
@@ -134,7 +151,8 @@ int CReplySlot::TakeReply(uint32_t nSequence, RequestRecord* pReply)
 }
 
 int CReplySlot::TakeFragment(const PacketHeader& header, const uint8_t* pChunk, uint32_t n,
-                             const CodecSettings& codec, uint32_t nChunkMax, uint32_t nMessageMax)
+                             const CodecSettings& codec, uint32_t nChunkMax, uint32_t nMessageMax,
+                             IPacketEvents& events)
 {
     CCritSecLock lock(m_lock);
     if (m_nExpected == 0)
@@ -155,7 +173,7 @@ int CReplySlot::TakeFragment(const PacketHeader& header, const uint8_t* pChunk, 
         StartAssembly(m_buffer, context);
     }
     m_nTaken = header.nFragment;
-    if (!m_bOverflow && !AppendChunk(m_buffer, pChunk, n, nMessageMax)) {
+    if (!m_bOverflow && !events.AppendFragment(m_buffer, pChunk, n, nMessageMax)) {
         m_bOverflow = true;
         m_buffer.Clear();
     }
@@ -226,13 +244,12 @@ int CPacketReceiver::TakeGreeting()
     if (m_received.GetSize() < 4)
         return -1;
     uint32_t nLength = ReadU32(m_received.GetData());
-    if (nLength > PACKET_LENGTH_BASE) {
-        m_bExpectGreeting = false;  // a packet: the server sent no greeting
-        return 1;
-    }
-    if (m_received.GetSize() - 4 < nLength)
+    if (nLength > PACKET_LENGTH_BASE)
+        m_received.Clear();  // not a greeting block: the whole first read is the greeting
+    else if (m_received.GetSize() - 4 < nLength)
         return -1;
-    m_received.Remove(4 + nLength);
+    else
+        m_received.Remove(4 + nLength);
     m_bExpectGreeting = false;
     m_pEvents->OnGreeting();
     return 1;
@@ -250,7 +267,8 @@ int CPacketReceiver::CutPackets()
             return 0;
         if (nSize - nOffset - 4 < nLength)
             break;
-        if (!Dispatch(pPacket, 4 + nLength))
+        if (!m_pEvents->ValidatePacket(pPacket, 4 + nLength, m_nChunkMax) ||
+            !m_pEvents->DispatchPacket(*this, pPacket, 4 + nLength))
             return 0;
         nOffset += 4 + nLength;
     }
@@ -258,9 +276,9 @@ int CPacketReceiver::CutPackets()
     return 1;
 }
 
-int CPacketReceiver::Dispatch(const uint8_t* pPacket, uint32_t nSize)
+int CPacketReceiver::DispatchPacket(const uint8_t* pPacket, uint32_t nSize)
 {
-    if (!ValidatePacket(pPacket, nSize, m_nChunkMax))
+    if (nSize < PACKET_CHUNK_OFFSET)
         return 0;
     PacketHeader header = ReadPacketHeader(pPacket);
     if (!IsPositive(header.nSequence) || !IsPositive(header.nFragment))
@@ -271,7 +289,7 @@ int CPacketReceiver::Dispatch(const uint8_t* pPacket, uint32_t nSize)
         return TakeMessageFragment(header, pChunk, n);
     if (header.nType != PACKET_TYPE_REPLY)
         return 0;
-    int rc = m_replySlot.TakeFragment(header, pChunk, n, m_codec, m_nChunkMax, m_nMessageMax);
+    int rc = m_replySlot.TakeFragment(header, pChunk, n, m_codec, m_nChunkMax, m_nMessageMax, *m_pEvents);
     if (rc == CReplySlot::FRAGMENT_STORED)
         m_pEvents->OnReplyStored(header.nSequence);
     return rc != CReplySlot::FRAGMENT_ERROR;
@@ -302,7 +320,7 @@ int CPacketReceiver::TakeMessageFragment(const PacketHeader& header, const uint8
         AbandonMessage();
         return 1;
     }
-    if (!AppendChunk(m_assembly, pChunk, n, m_nMessageMax)) {
+    if (!m_pEvents->AppendFragment(m_assembly, pChunk, n, m_nMessageMax)) {
         AbandonMessage();
         return 1;
     }

@@ -11,14 +11,17 @@
 // Feed returns 0 on a stream error: the connection's bytes can no longer be
 // trusted (report the socket error); the received bytes are then dropped.
 //
-// Server greeting. The server's first bytes may be one greeting block
-// [u32 n][n bytes] with n <= 56 (a length no packet can have; the stand-in
-// server sends the client's own 25-byte greeting [21]["Uaopx! Rvndyujgfxzs." NUL]).
-// While ExpectGreeting is on (the default, whether or not the socket waits
-// for the greeting: the server greets every connection first), exactly that
-// block is discarded once it is whole, and every byte after it, in the same
-// read or later, is cut as packets. A stream whose first word is 57 or more
-// carries no greeting and is cut as packets at once.
+// Server greeting. The server greets every connection first, so while
+// ExpectGreeting is on (the default, whether or not the socket waits for the
+// greeting) the first bytes are the greeting. When they start a greeting
+// block [u32 n][n bytes] with n <= 56 (a length no packet can have; the
+// stand-in server sends the client's own 25-byte greeting
+// [21]["Uaopx! Rvndyujgfxzs." NUL]), exactly that block is discarded once it
+// is whole, and every byte after it, in the same read or later, is cut as
+// packets. Any other greeting (unframed, or a block longer than 56 bytes)
+// has no length to trust: the whole first read is discarded, and packets
+// start with the next one. A socket calls Feed once per read notification,
+// so one Feed is one read.
 //
 // Threads. Feed, SetCodec, SetSocket and ExpectGreeting belong to the one
 // thread that reads the socket. The reply slot is shared with the sending
@@ -53,9 +56,21 @@ const uint32_t MESSAGE_MAX = 4u << 20;
 int DecomposeMessage(CByteBuffer& assembled, const CodecSettings& codec, uint32_t nChunkMax,
                      MsgContext** ppContext, RequestRecord** ppRecord);
 
+// Appends one fragment's chunk to an assembly buffer as a chunk-list entry.
+// 0, with nothing appended, when the buffer's chunk bytes would pass nMessageMax.
+int AppendFragment(CByteBuffer& buffer, const uint8_t* pChunk, uint32_t n, uint32_t nMessageMax);
+
+class CPacketReceiver;
+
 class IPacketEvents {
 public:
     virtual ~IPacketEvents() {}
+    // Hooks on the way of every packet cut from the stream; the defaults are
+    // the stream's own rules (ValidatePacket of net/Packet.h, then
+    // CPacketReceiver::DispatchPacket, and the free AppendFragment).
+    virtual int ValidatePacket(const uint8_t* pPacket, uint32_t nSize, uint32_t nChunkMax);
+    virtual int DispatchPacket(CPacketReceiver& receiver, const uint8_t* pPacket, uint32_t nSize);
+    virtual int AppendFragment(CByteBuffer& buffer, const uint8_t* pChunk, uint32_t n, uint32_t nMessageMax);
     // A complete message: the handler owns both (see net/RequestRecord.h).
     virtual void OnMessage(MsgContext* pContext, RequestRecord* pRecord) = 0;
     // The reply to nSequence is stored; CReplySlot::TakeReply hands it out.
@@ -103,7 +118,8 @@ public:
     // the slot stays armed; the fragments of one bigger than nMessageMax are
     // counted but not kept, and its last fragment disarms the slot).
     int TakeFragment(const PacketHeader& header, const uint8_t* pChunk, uint32_t n,
-                     const CodecSettings& codec, uint32_t nChunkMax, uint32_t nMessageMax);
+                     const CodecSettings& codec, uint32_t nChunkMax, uint32_t nMessageMax,
+                     IPacketEvents& events);
 
 private:
     void ResetAssembly();
@@ -136,11 +152,14 @@ public:
 
     CReplySlot& GetReplySlot() { return m_replySlot; }
 
+    // Takes one whole packet that has been validated: a message fragment, or
+    // a reply fragment for the reply slot. 1 go on, 0 stream error.
+    int DispatchPacket(const uint8_t* pPacket, uint32_t nSize);
+
 private:
     // Results of the steps below: 1 go on, 0 stream error, -1 wait for bytes.
     int TakeGreeting();
     int CutPackets();
-    int Dispatch(const uint8_t* pPacket, uint32_t nSize);
     int TakeMessageFragment(const PacketHeader& header, const uint8_t* pChunk, uint32_t n);
     void AbandonMessage();
 

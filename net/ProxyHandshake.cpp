@@ -11,7 +11,6 @@ const uint8_t SOCKS4_VERSION = 4;
 const uint8_t SOCKS4_GRANTED = 90;
 const uint8_t SOCKS5_VERSION = 5;
 const uint8_t SOCKS5_LOGIN_VERSION = 1;
-const uint8_t SOCKS_CONNECT = 1;
 const uint8_t METHOD_NONE = 0;
 const uint8_t METHOD_LOGIN = 2;
 const uint8_t METHOD_REFUSED = 255;
@@ -52,10 +51,13 @@ bool IsSendableName(const CString& name)
 
 } // namespace
 
-int CProxyHandshake::Start(const ProxyConfig& config, const ProxyTarget& target)
+int CProxyHandshake::Start(const ProxyConfig& config, const ProxyTarget& target, int nCommand)
 {
     m_config = config;
     m_target = target;
+    m_nCommand = nCommand;
+    if (nCommand == PROXY_COMMAND_BIND && (m_config.nType == PROXY_HTTP || !AddressKnown()))
+        return StartFailed(PROXY_ERR_REFUSED, "listening needs a SOCKS proxy and the peer's address");
     const bool sendsName = !AddressKnown() || (m_config.nType == PROXY_HTTP && !m_target.strName.IsEmpty());
     if (sendsName && !IsSendableName(m_target.strName))
         return StartFailed(PROXY_ERR_REFUSED, "destination name the proxy cannot be given");
@@ -97,7 +99,8 @@ int CProxyHandshake::Feed(const uint8_t* pData, int n)
     }
     std::memcpy(m_reply + m_nReceived, pData, static_cast<size_t>(take));
     m_nReceived += take;
-    if (m_step == STEP_SOCKS5_REPLY && m_nReceived == SOCKS5_REPLY_HEAD && OnSocks5ReplyHead() != PROXY_STEP_WAIT)
+    if ((m_step == STEP_SOCKS5_REPLY || m_step == STEP_SOCKS5_PEER) && m_nReceived == SOCKS5_REPLY_HEAD &&
+        OnSocks5ReplyHead() != PROXY_STEP_WAIT)
         return m_nStatus;
     return m_nReceived == m_nWanted ? OnReplyComplete() : PROXY_STEP_WAIT;
 }
@@ -142,9 +145,11 @@ int CProxyHandshake::OnReplyComplete()
 {
     switch (m_step) {
     case STEP_SOCKS4_REPLY:
-        if (m_reply[0] != 0 || m_reply[1] != SOCKS4_GRANTED)
-            return Fail(PROXY_ERR_REFUSED, "SOCKS4 request not granted");
-        break;
+    case STEP_SOCKS4_PEER:
+        return OnSocks4Reply();
+    case STEP_SOCKS5_REPLY:
+    case STEP_SOCKS5_PEER:
+        return OnSocks5Reply();
     case STEP_METHOD:
         if (m_reply[0] != SOCKS5_VERSION || m_reply[1] == METHOD_REFUSED)
             return Fail(PROXY_ERR_NO_METHOD, "SOCKS5 proxy accepts none of our methods");
@@ -166,8 +171,41 @@ int CProxyHandshake::OnReplyComplete()
         BuildSocks5Request();
         Expect(STEP_SOCKS5_REPLY, SOCKS5_REPLY_HEAD);
         return PROXY_STEP_WAIT;
-    default:  // STEP_SOCKS5_REPLY, whole
+    default:
         break;
+    }
+    return Fail(PROXY_ERR_REFUSED, "unexpected proxy reply");
+}
+
+// Listening, the first reply says where (port at 2-3, address at 4-7) and the
+// second that the peer has connected.
+int CProxyHandshake::OnSocks4Reply()
+{
+    if (m_reply[0] != 0 || m_reply[1] != SOCKS4_GRANTED)
+        return Fail(PROXY_ERR_REFUSED, "SOCKS4 request not granted");
+    if (m_nCommand == PROXY_COMMAND_BIND && m_step == STEP_SOCKS4_REPLY) {
+        m_nBoundPort = static_cast<uint16_t>(m_reply[2] << 8 | m_reply[3]);
+        std::memcpy(m_abBound, m_reply + 4, sizeof m_abBound);
+        Expect(STEP_SOCKS4_PEER, SOCKS4_REPLY_LENGTH);
+        return PROXY_STEP_LISTENING;
+    }
+    m_nStatus = PROXY_STEP_DONE;
+    return m_nStatus;
+}
+
+// A whole SOCKS5 reply (its head was checked). Listening, the first one
+// carries the bound address (an IPv4 one; any other kind leaves 0.0.0.0, the
+// proxy's own) and its port in the last two bytes; the second one, read by
+// its own address type, says the peer has connected.
+int CProxyHandshake::OnSocks5Reply()
+{
+    if (m_nCommand == PROXY_COMMAND_BIND && m_step == STEP_SOCKS5_REPLY) {
+        std::memset(m_abBound, 0, sizeof m_abBound);
+        if (m_reply[3] == ATYP_IPV4)
+            std::memcpy(m_abBound, m_reply + 4, sizeof m_abBound);
+        m_nBoundPort = static_cast<uint16_t>(m_reply[m_nWanted - 2] << 8 | m_reply[m_nWanted - 1]);
+        Expect(STEP_SOCKS5_PEER, SOCKS5_REPLY_HEAD);
+        return PROXY_STEP_LISTENING;
     }
     m_nStatus = PROXY_STEP_DONE;
     return m_nStatus;
@@ -232,12 +270,12 @@ CString CProxyHandshake::TargetHostText() const
     return dotted;
 }
 
-// 4, connect, port, address (0.0.0.1 when the name follows), empty user id,
-// then the name with its NUL.
+// 4, the command, port, address (0.0.0.1 when the name follows), empty user
+// id, then the name with its NUL.
 void CProxyHandshake::BuildSocks4Request()
 {
     AddByte(m_output, SOCKS4_VERSION);
-    AddByte(m_output, SOCKS_CONNECT);
+    AddByte(m_output, static_cast<unsigned>(m_nCommand));
     AddPort(m_output, m_target.nPort);
     const bool byName = !AddressKnown();
     for (int i = 0; i < 4; ++i)
@@ -273,7 +311,7 @@ void CProxyHandshake::BuildSocks5Login()
 void CProxyHandshake::BuildSocks5Request()
 {
     AddByte(m_output, SOCKS5_VERSION);
-    AddByte(m_output, SOCKS_CONNECT);
+    AddByte(m_output, static_cast<unsigned>(m_nCommand));
     AddByte(m_output, 0);
     if (AddressKnown()) {
         AddByte(m_output, ATYP_IPV4);

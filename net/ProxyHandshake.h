@@ -36,8 +36,16 @@ enum ProxyError {
 
 enum ProxyStatus {
     PROXY_STEP_FAILED = -1,
-    PROXY_STEP_WAIT = 0,  // a reply is awaited
-    PROXY_STEP_DONE = 1,  // the tunnel stands
+    PROXY_STEP_WAIT = 0,       // a reply is awaited
+    PROXY_STEP_DONE = 1,       // the tunnel stands (listening: the peer has connected)
+    PROXY_STEP_LISTENING = 2,  // the proxy listens (GetBoundAddress); its second reply is awaited
+};
+
+// What the proxy is asked to do: connect to the destination, or listen for
+// one connection from it (SOCKS only).
+enum ProxyCommand {
+    PROXY_COMMAND_CONNECT = 1,
+    PROXY_COMMAND_BIND = 2,
 };
 
 const int PROXY_NAME_MAX = 255;         // bytes of a destination name (SOCKS5 carries one length byte)
@@ -53,6 +61,8 @@ struct ProxyConfig {
     int bHasCredentials = 0;
 };
 
+// The destination; for PROXY_COMMAND_BIND the peer expected to connect in
+// (its address must be known, the port is 0).
 struct ProxyTarget {
     CString strName;            // sent when the address is 0.0.0.0, and always to an HTTP proxy
     uint8_t abAddress[4] = {};  // IPv4 in wire order; all zero when only the name is known
@@ -63,7 +73,7 @@ class CProxyHandshake {
 public:
     // Builds the first message (once per object); 0 with the last error set
     // when the settings or the destination cannot be sent to this kind of proxy.
-    int Start(const ProxyConfig& config, const ProxyTarget& target);
+    int Start(const ProxyConfig& config, const ProxyTarget& target, int nCommand = PROXY_COMMAND_CONNECT);
     // Takes min(n, GetWanted()) bytes of the proxy's answer and returns a
     // ProxyStatus; the next message to send, if any, is then in GetOutput().
     int Feed(const uint8_t* pData, int n);
@@ -74,14 +84,29 @@ public:
     const CByteArray& GetOutput() const { return m_output; }
     int GetError() const { return m_nError; }
     int GetStatus() const { return m_nStatus; }
+    // Where the proxy listens, in wire order, once Feed reported
+    // PROXY_STEP_LISTENING. An address of 0.0.0.0 means the proxy's own.
+    const uint8_t* GetBoundAddress() const { return m_abBound; }
+    uint16_t GetBoundPort() const { return m_nBoundPort; }
 
 private:
-    enum Step { STEP_IDLE, STEP_SOCKS4_REPLY, STEP_METHOD, STEP_LOGIN, STEP_SOCKS5_REPLY, STEP_HTTP_REPLY };
+    enum Step {
+        STEP_IDLE,
+        STEP_SOCKS4_REPLY,
+        STEP_SOCKS4_PEER,  // listening: the reply that the peer has connected
+        STEP_METHOD,
+        STEP_LOGIN,
+        STEP_SOCKS5_REPLY,
+        STEP_SOCKS5_PEER,
+        STEP_HTTP_REPLY,
+    };
 
     int Fail(int nError, const char* pszWhy);
     int StartFailed(int nError, const char* pszWhy);
     int OnReplyComplete();
     int OnSocks5ReplyHead();
+    int OnSocks4Reply();
+    int OnSocks5Reply();
     int OnHttpByte();
     void Expect(Step step, int nLength);
     void BuildSocks4Request();
@@ -94,6 +119,7 @@ private:
 
     ProxyConfig m_config;
     ProxyTarget m_target;
+    int m_nCommand = PROXY_COMMAND_CONNECT;
     Step m_step = STEP_IDLE;
     int m_nStatus = PROXY_STEP_WAIT;
     int m_nError = PROXY_ERR_NONE;
@@ -102,4 +128,6 @@ private:
     int m_nWanted = 0;
     int m_nReceived = 0;
     CString m_strHttpReply;
+    uint8_t m_abBound[4] = {};
+    uint16_t m_nBoundPort = 0;
 };

@@ -226,8 +226,9 @@ void SortPairsByKey(int* pValues, int* pKeys, int nCount)
     }
 }
 
-void FillMinusOne(int32_t* pValues, int nCount)
+int FillMinusOne(int32_t* pValues, int nCount)
 {
     for (int i = 0; i < nCount; ++i)
         pValues[i] = -1;
+    return -1;
 }

@@ -129,4 +129,5 @@ int CanChiWith(const int* pCards, int nCount, int nCard);
 int ShuffleCards(int* pOut, int nCapacity, int nCount, int nExtra, IRandomSource& random);
 // Exchange sort ascending by key, never swapping equal keys.
 void SortPairsByKey(int* pValues, int* pKeys, int nCount);
-void FillMinusOne(int32_t* pValues, int nCount);
+// Fills nCount words with -1; returns -1.
+int FillMinusOne(int32_t* pValues, int nCount);

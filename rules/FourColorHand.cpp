@@ -33,7 +33,7 @@ int TryMeld(HuSearch& s, HuDecomposition& work, int nType, const int (&codes)[4]
             --s.anCounts[c];
     int nResult = 1;
     if (AppendDecompositionMeld(work, nType, codes[0], codes[1], codes[2], codes[3])) {
-        nResult = SearchHu(s, work);
+        nResult = s.pHook ? s.pHook->SearchHu(s, work) : SearchHu(s, work);
         work.entries[--work.count] = HuEntry{};     // a kept copy has nothing past its count
     }
     for (int c : codes)
@@ -137,7 +137,7 @@ int SearchHu(HuSearch& s, HuDecomposition& work)
 }
 
 int CheckFourColorHu(const int* pHeldTally, int nCard, int nTablePoints, int nThreshold,
-                     HuDecomposition& out)
+                     HuDecomposition& out, IHuSearchHook* pHook)
 {
     std::memset(&out, 0, sizeof out);
     if (!IsValidCard(nCard))
@@ -151,8 +151,12 @@ int CheckFourColorHu(const int* pHeldTally, int nCard, int nTablePoints, int nTh
     search.nHeldOfLastCode = pHeldTally[search.nLastCode];
     ++search.anCounts[search.nLastCode];
     search.nTablePoints = nTablePoints;
+    search.pHook = pHook;
     HuDecomposition work{};
-    SearchHu(search, work);
+    if (pHook)
+        pHook->SearchHu(search, work);
+    else
+        SearchHu(search, work);
     out = search.best;
     const int nPoints = CountMeldPoints(out);
     if (nPoints == 0 || nPoints + nTablePoints < nThreshold)

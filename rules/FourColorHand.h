@@ -7,6 +7,16 @@
 constexpr int kHuThreshold = 10;    // decomposition plus table points needed to win
 constexpr int kHuBit = 0x10;        // the hu operation bit, the result of a winning test
 
+struct HuSearch;
+
+// Where the search goes one level deeper: a hook may watch or replace each
+// step (the default is SearchHu itself).
+class IHuSearchHook {
+public:
+    virtual ~IHuSearchHook() {}
+    virtual int SearchHu(HuSearch& search, HuDecomposition& work) = 0;
+};
+
 // What a search works on. The counts are changed during the search and
 // restored before it returns.
 struct HuSearch {
@@ -17,6 +27,7 @@ struct HuSearch {
     int nBestPoints = 0;        // decomposition plus table points of the best split
     HuDecomposition best{};
     int nNesting = 0;
+    IHuSearchHook* pHook = nullptr;  // null: the recursion calls SearchHu
 };
 
 // Explores every split from the current counts; 1, or 0 when the nesting limit is hit.
@@ -26,4 +37,4 @@ int SearchHu(HuSearch& search, HuDecomposition& work);
 // the given table points: kHuBit or 0; out receives the best decomposition found
 // (zero when the hand cannot be split completely).
 int CheckFourColorHu(const int* pHeldTally, int nCard, int nTablePoints, int nThreshold,
-                     HuDecomposition& out);
+                     HuDecomposition& out, IHuSearchHook* pHook = nullptr);

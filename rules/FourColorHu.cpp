@@ -12,6 +12,21 @@
 
 // --- the hu test -------------------------------------------------------------------
 
+namespace {
+
+// Sends every step of the search through the rules object's SearchHu.
+class CMemberSearchHook : public IHuSearchHook {
+public:
+    CMemberSearchHook(CFourColorRules& rules, int nChair) : m_rules(rules), m_nChair(nChair) {}
+    int SearchHu(HuSearch& search, HuDecomposition& work) override { return m_rules.SearchHu(m_nChair, search, work); }
+
+private:
+    CFourColorRules& m_rules;
+    int m_nChair;
+};
+
+} // namespace
+
 int CFourColorRules::CheckHu(int nChair, int nCard, HuDecomposition* pOut, int /*nMask*/)
 {
     HuDecomposition local;
@@ -20,7 +35,13 @@ int CFourColorRules::CheckHu(int nChair, int nCard, HuDecomposition* pOut, int /
     if (!IsChair(nChair))
         return 0;
     m_nTablePointsScratch = CountTablePoints(nChair);
-    return CheckFourColorHu(m_anTally[nChair], nCard, m_nTablePointsScratch, m_nHuThreshold, out);
+    CMemberSearchHook hook(*this, nChair);
+    return CheckFourColorHu(m_anTally[nChair], nCard, m_nTablePointsScratch, m_nHuThreshold, out, &hook);
+}
+
+int CFourColorRules::SearchHu(int, HuSearch& search, HuDecomposition& work)
+{
+    return ::SearchHu(search, work);
 }
 
 // --- hu requests and winners -----------------------------------------------------------

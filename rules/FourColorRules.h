@@ -54,18 +54,36 @@ public:
 
     void Reset(int bAll) override;
 
+    // --- this level's own virtual operations, in slot order ----------------------
+    virtual void UpdateWaitingFlag(int nChair);
+    virtual int GetOperationBits(int nChair, int nCard, HuDecomposition* pScratch, int nMask);
+    virtual int ComputeChairOperations(int bAfterDraw);
+    virtual int CheckHu(int nChair, int nCard, HuDecomposition* pOut, int nMask);
+    // One step of the winning-hand search of the chair (the recursion comes
+    // back here at every level): 1, or 0 when the nesting limit is hit.
+    virtual int SearchHu(int nChair, HuSearch& search, HuDecomposition& work);
+    virtual int CountMeldPoints(const HuDecomposition& hu, int nChair);
+    virtual int SettleTurnedUpCard();
+    // The level's own slot of the level-3 test, with its body.
+    virtual int AreRequestsOpenAgain() { return CMahjongRules::AreRequestsOpen(); }
+    virtual int FormsPair(const int* pCards, int nCount, int nCard) { return ::FormsPair(pCards, nCount, nCard); }
+    virtual int CanChiWith(const int* pCards, int nCount, int nCard) { return ::CanChiWith(pCards, nCount, nCard); }
+    virtual int FormsTriplet(const int* pCards, int nCount, int nCard) { return ::FormsTriplet(pCards, nCount, nCard); }
+    virtual int GetClaimPriority(int nChair, int nFrom, int nBits);
+    virtual int IsGameDataType(int nValue) const { return nValue >= 19840324 && nValue <= 19840332; }
+    virtual int GetZeroScoreState() const;
+    // Lays the rows out as the deal gives them to the chairs (banker first), then
+    // the 37 other ids: 1 when the result is a whole deck, else 0 (deck emptied).
+    virtual int BuildDeckFromHands(const int (*pHands)[kMaxHandCards], const int* pOthers);
+
     // --- card model ------------------------------------------------------------
     int IsJiang(int nCard) const { return IsJiangCard(nCard) ? 1 : 0; }
     int IsBing(int nCard) const { return IsBingCard(nCard) ? 1 : 0; }
     int IsExtraCard(int nCard) const { return IsExtraKindCard(nCard) ? 1 : 0; }
     int GetCardSuit(int nId) override { return GetCardKind(nId); }
     int GetCardRank(int nId) override { return GetCardShape(nId); }
-    virtual int CountMeldPoints(const HuDecomposition& hu, int nChair);
     int CountTablePoints(int nChair) const;
     int GetChairPoints(int nChair);
-    virtual int FormsPair(const int* pCards, int nCount, int nCard) { return ::FormsPair(pCards, nCount, nCard); }
-    virtual int FormsTriplet(const int* pCards, int nCount, int nCard) { return ::FormsTriplet(pCards, nCount, nCard); }
-    virtual int CanChiWith(const int* pCards, int nCount, int nCard) { return ::CanChiWith(pCards, nCount, nCard); }
 
     // --- deal and turn flow ----------------------------------------------------
     int ShuffleDeck() override;
@@ -80,7 +98,6 @@ public:
     int EnterPlayState() override;
     int CanDraw(int nChair) override;
     int DrawCard(int nChair) override;
-    virtual int SettleTurnedUpCard();
     int EnterOwnTurnState() override;
     int PassTurn() override;
     void UpdatePlainCardFlag();
@@ -94,24 +111,17 @@ public:
     int SetStateAfterChi() override { return SetState(STATE_MUST_DISCARD); }
     int SetStateAfterGang(int) override { return SetState(STATE_MUST_DISCARD); }
     int FinishRound(unsigned char* pResult, int nArg) override;
-    // Lays the rows out as the deal gives them to the chairs (banker first), then
-    // the 37 other ids: 1 when the result is a whole deck, else 0 (deck emptied).
-    int BuildDeckFromHands(const int (*pHands)[kMaxHandCards], const int* pOthers);
-    int GetZeroScoreState() const;
     int GetChairCardsNotDiscarded(int nChair, int* pOut, int nMax) const;
     int GetHeldCardsOfCode(int* pOut, int nCode, int nChair) const;
     int GetUndrawnCards(int* pOut) const;
     int TestFirstUserBit3() const { return (m_anSeatUserFlags[0] & 0x8) ? 1 : 0; }
 
     // --- claims and claim arbitration -------------------------------------------
-    virtual int ComputeChairOperations(int bAfterDraw);
-    virtual int GetOperationBits(int nChair, int nCard, HuDecomposition* pScratch, int nMask);
     int HasCardsLeftAfterClaim(int nChair, int nKind) const;
     int CanPeng(int nChair, int nCard) override;
     int CanGang(int nChair, int nCard, int nKind) override;
     int CanChi(int nChair, int nCard) override;
     int CanClaimDiscard(int nChair, int nFrom) override;
-    virtual int GetClaimPriority(int nChair, int nFrom, int nBits);
     int ResolveClaims(int nChair, int nFrom);
     int IsPengOutranked(const OperationRequest& request) override;
     int IsGangOutranked(const OperationRequest& request) override;
@@ -127,7 +137,6 @@ public:
     int ApplyAddedGang(const OperationRequest& request) override;
 
     // --- winning hand and settlement -------------------------------------------
-    virtual int CheckHu(int nChair, int nCard, HuDecomposition* pOut, int nMask);
     int CheckHuRequest(const OperationRequest& request) override;
     int ApplyHu(const OperationRequest& request) override;
     int SetWinFlags(int nChair) override;
@@ -138,8 +147,6 @@ public:
     int GetNextBanker(const unsigned char* pResult) override;
     int CountGangMelds(int nChair) const;
     int CountDealtFours(int nChair) const;
-    virtual void UpdateWaitingFlag(int nChair);
-    virtual int IsGameDataType(int nValue) const { return nValue >= 19840324 && nValue <= 19840332; }
 
     // --- records -----------------------------------------------------------------
     int GetStartInfoSize() override { return sizeof(StartInfo); }

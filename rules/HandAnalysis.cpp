@@ -95,6 +95,54 @@ int IsJokerCode(const HandContext& ctx, int nCode)
 
 int IsJokerTile(const HandContext& ctx, int nTile) { return nTile >= 0 && IsJokerCode(ctx, TileCode(ctx, nTile)); }
 
+int IsFlowerTile(const HandContext& ctx, int nTile) { return nTile >= 0 && IsFlowerCode(ctx, TileCode(ctx, nTile)); }
+
+void ClearFourInts(int* pValues) { std::fill(pValues, pValues + 4, -1); }
+
+int FindTileOfCode(const HandContext& ctx, int nCode)
+{
+    for (int nTile = 0; nTile < 168; ++nTile)
+    {
+        if (TileCode(ctx, nTile) == nCode)
+            return nTile;
+    }
+    return -1;
+}
+
+int IsSameTileCode(const HandContext& ctx, int nTile1, int nTile2)
+{
+    const int nCode = TileCode(ctx, nTile1);
+    return nCode > 0 && nCode == TileCode(ctx, nTile2);
+}
+
+int SelectTilesOfCode(const HandContext& ctx, const int* pIds, int nCount, int nCode, int* pOut, int nMax)
+{
+    int n = 0;
+    for (int i = 0; i < nCount && n < nMax; ++i)
+    {
+        if (pIds[i] >= 0 && TileCode(ctx, pIds[i]) == nCode)
+            pOut[n++] = pIds[i];
+    }
+    return n;
+}
+
+int SelectTilesLikeTile(const HandContext& ctx, const int* pIds, int nCount, int nTile, int* pOut, int nMax)
+{
+    return SelectTilesOfCode(ctx, pIds, nCount, TileCode(ctx, nTile), pOut, nMax);
+}
+
+int GetJokerCode(const HandContext& ctx)
+{
+    int nCode1 = -1, nCode2 = -1;
+    GetJokerCodes(ctx, &nCode1, &nCode2);
+    return ctx.pScheme->pJokerSubstitute(nCode1, nCode2, ctx.nOptions);
+}
+
+int IsJokerSubstituteCode(const HandContext& ctx, int nCode)
+{
+    return (ctx.nOptions & HAND_JOKERS) && nCode > 0 && nCode == GetJokerCode(ctx);
+}
+
 int GetJokerCodes(const HandContext& ctx, int* pOut1, int* pOut2)
 {
     *pOut1 = *pOut2 = -1;
@@ -245,7 +293,7 @@ int CanChiCounts(const HandContext& ctx, const int* pCounts, int nTile)
 
 namespace {
 
-// Up to nMax ids of the code from the list, in list order.
+// Up to nMax ids of the code from the list, in list order, but nSkip.
 int SelectOfCode(const HandContext& ctx, const int* pIds, int nCount, int nCode, int nSkip, int* pOut, int nMax)
 {
     int n = 0;
@@ -739,41 +787,104 @@ int CheckJokerPairWait(const HandContext& ctx, const int* pCounts, int nTile, Hu
     return TestWait(ctx, pCounts, nTile, pResult, nKind, {nCode}, HU_MELD_PAIR, true, HU_WAIT_JOKER_PAIR, true);
 }
 
-int CheckPairWait(const HandContext& ctx, const int* pCounts, int nTile, HuResult* pResult, int nKind)
+namespace {
+
+int PairWait(const HandContext& ctx, const int* pCounts, int nTile, HuResult* pResult, int nKind, bool bJoker)
 {
-    const bool bJoker = IsSelfDrawn(nKind) && (ctx.nOptions & HAND_SELF_JOKER_PAIR) &&
-                        !(nKind == HU_KIND_ROB && (ctx.nOptions & HAND_NO_ROB_JOKER_PAIR));
-    const int nCode = TileCode(ctx, nTile);
-    return TestWait(ctx, pCounts, nTile, pResult, nKind, {nCode}, HU_MELD_PAIR, bJoker, HU_WAIT_PAIR);
+    return TestWait(ctx, pCounts, nTile, pResult, nKind, {TileCode(ctx, nTile)}, HU_MELD_PAIR, bJoker,
+                    HU_WAIT_PAIR);
 }
 
-int CheckTripletWait(const HandContext& ctx, const int* pCounts, int nTile, HuResult* pResult, int nKind)
+int TripletWait(const HandContext& ctx, const int* pCounts, int nTile, HuResult* pResult, int nKind, bool bJoker)
 {
-    const bool bJoker = IsSelfDrawn(nKind) && (ctx.nOptions & HAND_SELF_JOKER_TRIPLET);
     const int nCode = TileCode(ctx, nTile);
     return TestWait(ctx, pCounts, nTile, pResult, nKind, {nCode, nCode}, HU_MELD_TRIPLET, bJoker, HU_WAIT_TRIPLET);
 }
 
-int CheckMiddleWait(const HandContext& ctx, const int* pCounts, int nTile, HuResult* pResult, int nKind)
+int MiddleWait(const HandContext& ctx, const int* pCounts, int nTile, HuResult* pResult, int nKind, bool bJoker)
 {
     const int nCode = TileCode(ctx, nTile);
     const int nRank = nCode % 10;
     if (nCode <= 0 || nCode >= 30 || nRank == 1 || nRank == 9 || IsJokerTile(ctx, nTile))
         return 0;
-    const bool bJoker = IsSelfDrawn(nKind) && (ctx.nOptions & HAND_SELF_JOKER_MIDDLE);
     return TestWait(ctx, pCounts, nTile, pResult, nKind, {nCode - 1, nCode + 1}, HU_MELD_RUN, bJoker, HU_WAIT_MIDDLE);
 }
 
-int CheckEdgeWait(const HandContext& ctx, const int* pCounts, int nTile, HuResult* pResult, int nKind)
+int EdgeWait(const HandContext& ctx, const int* pCounts, int nTile, HuResult* pResult, int nKind, bool bJoker)
 {
     const int nCode = TileCode(ctx, nTile);
     const int nRank = nCode % 10;
     if (nCode <= 0 || nCode >= 30 || (nRank != 3 && nRank != 7) || IsJokerTile(ctx, nTile))
         return 0;
-    const bool bJoker = IsSelfDrawn(nKind) && (ctx.nOptions & HAND_SELF_JOKER_EDGE);
     if (nRank == 3)
         return TestWait(ctx, pCounts, nTile, pResult, nKind, {nCode - 2, nCode - 1}, HU_MELD_RUN, bJoker, HU_WAIT_EDGE);
     return TestWait(ctx, pCounts, nTile, pResult, nKind, {nCode + 1, nCode + 2}, HU_MELD_RUN, bJoker, HU_WAIT_EDGE);
+}
+
+}  // namespace
+
+int CheckPairWait(const HandContext& ctx, const int* pCounts, int nTile, HuResult* pResult, int nKind)
+{
+    const bool bJoker = IsSelfDrawn(nKind) && (ctx.nOptions & HAND_SELF_JOKER_PAIR);
+    return PairWait(ctx, pCounts, nTile, pResult, nKind, bJoker);
+}
+
+int CheckTripletWait(const HandContext& ctx, const int* pCounts, int nTile, HuResult* pResult, int nKind)
+{
+    const bool bJoker = IsSelfDrawn(nKind) && (ctx.nOptions & HAND_SELF_JOKER_TRIPLET);
+    return TripletWait(ctx, pCounts, nTile, pResult, nKind, bJoker);
+}
+
+int CheckMiddleWait(const HandContext& ctx, const int* pCounts, int nTile, HuResult* pResult, int nKind)
+{
+    const bool bJoker = IsSelfDrawn(nKind) && (ctx.nOptions & HAND_SELF_JOKER_MIDDLE);
+    return MiddleWait(ctx, pCounts, nTile, pResult, nKind, bJoker);
+}
+
+int CheckEdgeWait(const HandContext& ctx, const int* pCounts, int nTile, HuResult* pResult, int nKind)
+{
+    const bool bJoker = IsSelfDrawn(nKind) && (ctx.nOptions & HAND_SELF_JOKER_EDGE);
+    return EdgeWait(ctx, pCounts, nTile, pResult, nKind, bJoker);
+}
+
+int CheckPairWaitWithJokers(const HandContext& ctx, const int* pCounts, int nTile, HuResult* pResult, int nKind)
+{
+    return PairWait(ctx, pCounts, nTile, pResult, nKind, true);
+}
+
+int CheckTripletWaitWithJokers(const HandContext& ctx, const int* pCounts, int nTile, HuResult* pResult, int nKind)
+{
+    return TripletWait(ctx, pCounts, nTile, pResult, nKind, true);
+}
+
+int CheckMiddleWaitWithJokers(const HandContext& ctx, const int* pCounts, int nTile, HuResult* pResult, int nKind)
+{
+    return MiddleWait(ctx, pCounts, nTile, pResult, nKind, true);
+}
+
+int CheckEdgeWaitWithJokers(const HandContext& ctx, const int* pCounts, int nTile, HuResult* pResult, int nKind)
+{
+    return EdgeWait(ctx, pCounts, nTile, pResult, nKind, true);
+}
+
+int ListHonourRunPartners(int nCode, int* pOut)
+{
+    return IsWindCode(nCode) || IsDragonCode(nCode) ? HonourGroup(nCode, pOut) : 0;
+}
+
+int CheckHonourRunWait(const HandContext& ctx, const int* pCounts, int nTile, HuResult* pResult, int nKind)
+{
+    const int nCode = TileCode(ctx, nTile);
+    if (!(ctx.nOptions & HAND_HONOUR_RUNS) || !IsHonourCode(ctx, nCode) || IsJokerTile(ctx, nTile))
+        return 0;
+    int others[3];
+    const int n = ListHonourRunPartners(nCode, others);
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+            if (TestWait(ctx, pCounts, nTile, pResult, nKind, {others[i], others[j]}, HU_MELD_RUN, false,
+                         HU_WAIT_TWO_SIDED))
+                return 8;
+    return 0;
 }
 
 int CheckTwoSidedWait(const HandContext& ctx, const int* pCounts, int nTile, HuResult* pResult, int nKind)
@@ -782,18 +893,7 @@ int CheckTwoSidedWait(const HandContext& ctx, const int* pCounts, int nTile, HuR
     if (nCode <= 0 || IsJokerTile(ctx, nTile))
         return 0;
     if (IsHonourCode(ctx, nCode))
-    {
-        if (!(ctx.nOptions & HAND_HONOUR_RUNS))
-            return 0;
-        int others[3];
-        const int n = HonourGroup(nCode, others);
-        for (int i = 0; i < n; ++i)
-            for (int j = i + 1; j < n; ++j)
-                if (TestWait(ctx, pCounts, nTile, pResult, nKind, {others[i], others[j]}, HU_MELD_RUN, false,
-                             HU_WAIT_TWO_SIDED))
-                    return 8;
-        return 0;
-    }
+        return CheckHonourRunWait(ctx, pCounts, nTile, pResult, nKind);
     const int nRank = nCode % 10;
     if (nCode >= 30)
         return 0;
@@ -865,4 +965,107 @@ int CountJokerTilesInMelds(const HuResult& result)
         nJokers += static_cast<int>(std::count_if(std::begin(result.aMelds[i].anCodes), std::end(result.aMelds[i].anCodes),
                                                   [](int c) { return c < -1; }));
     return nJokers;
+}
+
+int AddHuMeld(HuResult* pResult, int nKind, int nCode, int* pJokersA, int* pJokersB, int nJokerCodeA,
+              int nJokerCodeB, int nJokerSlots)
+{
+    int nTiles = 0;
+    switch (nKind)
+    {
+    case HU_MELD_RUN:
+    case HU_MELD_TRIPLET:
+        nTiles = 3;
+        break;
+    case HU_MELD_PAIR:
+        nTiles = 2;
+        break;
+    case HU_MELD_QUAD:
+        nTiles = 4;
+        break;
+    default:
+        return 0;
+    }
+    PooledHand pools = {};
+    pools.anPool[0] = *pJokersA;
+    pools.anPool[1] = *pJokersB;
+    pools.anJokerCode[0] = nJokerCodeA;
+    pools.anJokerCode[1] = nJokerCodeB;
+    int codes[4];
+    ClearFourInts(codes);
+    for (int i = 0; i < nTiles; ++i)
+    {
+        codes[i] = nKind == HU_MELD_RUN ? nCode + i : nCode;
+        if (nJokerSlots & (1 << i))
+        {
+            codes[i] = TakeOneJoker(pools);
+            if (codes[i] == 0)
+                return 0;
+        }
+    }
+    if (!AddHuMeldTiles(pResult, nKind, codes[0], codes[1], codes[2], codes[3]))
+        return 0;
+    *pJokersA = pools.anPool[0];
+    *pJokersB = pools.anPool[1];
+    return 1;
+}
+
+int AppendHuMeld(HuResult* pResult, int nKind, int* pJokersA, int* pJokersB, int nJokerCodeA, int nJokerCodeB)
+{
+    if (nKind != HU_MELD_PAIR && nKind != HU_MELD_TRIPLET)
+        return 0;
+    return AddHuMeld(pResult, nKind, 0, pJokersA, pJokersB, nJokerCodeA, nJokerCodeB, 0x7);
+}
+
+int IsMeldValidAsTiles(const HandContext& ctx, const HuMeld& meld)
+{
+    int codes[4], n = 0;
+    for (int c : meld.anCodes)
+    {
+        if (c < -1)
+            codes[n++] = -c;
+        else if (c > 0)
+            codes[n++] = c;
+    }
+    for (int i = 1; i < n; ++i)  // at most four codes, in order
+        for (int j = i; j > 0 && codes[j - 1] > codes[j]; --j)
+            std::swap(codes[j - 1], codes[j]);
+    const bool bOneCode = n > 0 && std::all_of(codes, codes + n, [&](int c) { return c == codes[0]; });
+    switch (meld.nKind)
+    {
+    case HU_MELD_PAIR:
+        return n == 2 && bOneCode;
+    case HU_MELD_TRIPLET:
+        return n == 3 && bOneCode;
+    case HU_MELD_QUAD:
+        return n == 4 && bOneCode;
+    case HU_MELD_RUN:
+    {
+        if (n != 3)
+            return 0;
+        if (codes[2] < 30)
+            return codes[0] % 10 >= 1 && codes[0] / 10 == codes[2] / 10 && codes[1] == codes[0] + 1 &&
+                   codes[2] == codes[0] + 2;
+        int partners[3];
+        const int nPartners = ListHonourRunPartners(codes[0], partners);
+        const auto isPartner = [&](int c) { return std::count(partners, partners + nPartners, c) > 0; };
+        return (ctx.nOptions & HAND_HONOUR_RUNS) && codes[0] != codes[1] && codes[1] != codes[2] &&
+               isPartner(codes[1]) && isPartner(codes[2]);
+    }
+    default:
+        return meld.nKind >= HU_MELD_UNCONNECTED;
+    }
+}
+
+int CheckJokerMeldsAsTiles(const HandContext& ctx, const HuResult& result)
+{
+    for (int i = 0; i < std::clamp(result.nMeldCount, 0, HU_MAX_MELDS); ++i)
+    {
+        const HuMeld& meld = result.aMelds[i];
+        const bool bJoker =
+            std::any_of(std::begin(meld.anCodes), std::end(meld.anCodes), [](int c) { return c < -1; });
+        if (bJoker && !IsMeldValidAsTiles(ctx, meld))
+            return 0;
+    }
+    return 1;
 }

@@ -129,6 +129,8 @@ struct HuResult
 static_assert(sizeof(HuResult) == 129 * 4, "HuResult layout");
 
 // --- tile helpers ----------------------------------------------------------------
+// Sets four ints to -1 (an empty meld's tiles).
+void ClearFourInts(int* pValues);
 int MakeTileCode(int nSuit, int nRank);
 int TileCode(const HandContext& ctx, int nTile);
 int IsWindCode(int nCode);
@@ -138,6 +140,19 @@ int IsHonourCode(const HandContext& ctx, int nCode);
 int IsFlowerCode(const HandContext& ctx, int nCode);
 int IsJokerCode(const HandContext& ctx, int nCode);
 int IsJokerTile(const HandContext& ctx, int nTile);
+int IsFlowerTile(const HandContext& ctx, int nTile);
+// The first tile id 0..167 of the code, -1 when none has it.
+int FindTileOfCode(const HandContext& ctx, int nCode);
+// Two tiles of one (valid) code.
+int IsSameTileCode(const HandContext& ctx, int nTile1, int nTile2);
+// Up to nMax ids of pIds with the code (of nTile), in list order; negative
+// ids are skipped. Returns the number taken.
+int SelectTilesOfCode(const HandContext& ctx, const int* pIds, int nCount, int nCode, int* pOut, int nMax);
+int SelectTilesLikeTile(const HandContext& ctx, const int* pIds, int nCount, int nTile, int* pOut, int nMax);
+// The code the jokers stand for (the scheme's substitute hook), and whether a
+// code is it while jokers are in play.
+int GetJokerCode(const HandContext& ctx);
+int IsJokerSubstituteCode(const HandContext& ctx, int nCode);
 // Codes of the two jokers (-1 none, or when jokers are not in play).
 int GetJokerCodes(const HandContext& ctx, int* pOut1, int* pOut2);
 // Counts tiles of 0 or more into a 64-entry table: tiles counted.
@@ -175,6 +190,16 @@ int CheckTripletWait(const HandContext& ctx, const int* pCounts, int nTile, HuRe
 int CheckMiddleWait(const HandContext& ctx, const int* pCounts, int nTile, HuResult* pResult, int nKind);
 int CheckEdgeWait(const HandContext& ctx, const int* pCounts, int nTile, HuResult* pResult, int nKind);
 int CheckTwoSidedWait(const HandContext& ctx, const int* pCounts, int nTile, HuResult* pResult, int nKind);
+// The wait shapes with jokers standing in for missing partners, whatever the
+// options say (the checkers above call them when their options allow).
+int CheckPairWaitWithJokers(const HandContext& ctx, const int* pCounts, int nTile, HuResult* pResult, int nKind);
+int CheckTripletWaitWithJokers(const HandContext& ctx, const int* pCounts, int nTile, HuResult* pResult, int nKind);
+int CheckMiddleWaitWithJokers(const HandContext& ctx, const int* pCounts, int nTile, HuResult* pResult, int nKind);
+int CheckEdgeWaitWithJokers(const HandContext& ctx, const int* pCounts, int nTile, HuResult* pResult, int nKind);
+// The two-sided wait of an honour run (option HAND_HONOUR_RUNS).
+int CheckHonourRunWait(const HandContext& ctx, const int* pCounts, int nTile, HuResult* pResult, int nKind);
+// The other codes of an honour's run group (winds 31-34, dragons 35-37): 0, 2 or 3.
+int ListHonourRunPartners(int nCode, int* pOut);
 int CheckSevenPairsHand(const HandContext& ctx, const int* pCounts, int nTile, HuResult* pResult, int nKind);
 int CheckUnconnectedHand(const HandContext& ctx, const int* pCounts, int nTile, HuResult* pResult, int nKind);
 int CheckSevenHonoursHand(const HandContext& ctx, const int* pCounts, int nTile, HuResult* pResult, int nKind);
@@ -187,5 +212,20 @@ void ClearHuResult(HuResult* pResult);
 void MergeHuResult(HuResult* pResult, const HuResult& other);
 // Appends a meld (refused, 0, when the result is full).
 int AddHuMeldTiles(HuResult* pResult, int nKind, int nCode0, int nCode1, int nCode2, int nCode3);
+// Appends a meld of nKind from nCode (a run: nCode, +1, +2) whose tiles at
+// the positions of the bits of nJokerSlots are jokers, each taken from the
+// pool with fewer left (the first on a tie; an empty pool is skipped) and
+// stored as the negative of its joker code. 0, with nothing taken, when the
+// jokers do not suffice or the result is full.
+int AddHuMeld(HuResult* pResult, int nKind, int nCode, int* pJokersA, int* pJokersB, int nJokerCodeA,
+              int nJokerCodeB, int nJokerSlots);
+// Appends a pair or triplet made only of jokers.
+int AppendHuMeld(HuResult* pResult, int nKind, int* pJokersA, int* pJokersB, int nJokerCodeA, int nJokerCodeB);
 int CountQuadMelds(const HuResult& result);
 int CountJokerTilesInMelds(const HuResult& result);
+// Whether the meld is valid with its jokers read as their own tiles: a pair,
+// triplet or quad of one code, a run of one numbered suit or (with
+// HAND_HONOUR_RUNS) an honour run; the special-hand entries always are.
+int IsMeldValidAsTiles(const HandContext& ctx, const HuMeld& meld);
+// Every meld of the result that holds a joker passes IsMeldValidAsTiles.
+int CheckJokerMeldsAsTiles(const HandContext& ctx, const HuResult& result);

@@ -502,7 +502,7 @@ int CTableRulesBase::FillResult(unsigned char* pOut, int a, int b)
     }
     PutRecordInts(pOut, RR_STAKE_DELTAS, stakeDeltas, 8);
     PutRecordInts(pOut, RR_SECOND_DELTAS, secondDeltas, 8);
-    int scores[8], levels[8];
+    int scores[8], levels[8] = {};  // chairs past the chair count stay 0 on the wire
     GetRecordInts(pOut, RR_SCORES, scores, 8);
     ComputeLevels(scores, stakeDeltas, levels);
     PutRecordInts(pOut, RR_LEVELS, levels, 8);
@@ -1157,6 +1157,18 @@ int LookupUserName(const LevelTitleMap& titles, int nKey, char* pOut, int nOutSi
     CopyGbkField(pOut, nOutSize, szText);
     return it != titles.end();
 }
+
+char* FindUserName(const LevelTitleMap& titles, int nKey, char* pOut, int nOutSize)
+{
+    LookupUserName(titles, nKey, pOut, nOutSize);
+    return pOut;
+}
+
+int AllHaveFlag2(const int* pValues, int nCount) { return AllHaveFlags(pValues, nCount, 0x2); }
+int AllHaveFlag4(const int* pValues, int nCount) { return AllHaveFlags(pValues, nCount, 0x4); }
+int AllHaveFlag4000(const int* pValues, int nCount) { return AllHaveFlags(pValues, nCount, 0x4000); }
+
+void CopyRecords7(std::vector<Record7>& dst, const std::vector<Record7>& src) { dst = src; }
 
 int AllHaveFlags(const int* pValues, int nCount, int nBits)
 {

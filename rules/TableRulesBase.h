@@ -14,6 +14,7 @@
 #include "rules/RulesLog.h"
 #include "rules/RandomSource.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <vector>
@@ -324,8 +325,17 @@ int GetLevel(int nValue, int nUnit);
 int GetLevelAmountOf(const int* pValues, int nUnit, int nCount);
 int GetStakeMultiplierOf(const int* pValues, int nUnit, int nCount);
 int LookupUserName(const LevelTitleMap& titles, int nKey, char* pOut, int nOutSize);
+// As LookupUserName, an empty text when the key is missing; returns pOut.
+char* FindUserName(const LevelTitleMap& titles, int nKey, char* pOut, int nOutSize);
 int AllHaveFlags(const int* pValues, int nCount, int nBits);
 int AnyHasFlags(const int* pValues, int nCount, int nBits);
+int AllHaveFlag2(const int* pValues, int nCount);
+int AllHaveFlag4(const int* pValues, int nCount);
+int AllHaveFlag4000(const int* pValues, int nCount);
+// A record of seven words (the bids of the card-game level are such records).
+using Record7 = std::array<int, 7>;
+// Replaces dst with a copy of src.
+void CopyRecords7(std::vector<Record7>& dst, const std::vector<Record7>& src);
 int CountNonNegative(const int* pValues, int nCount);
 int SumInts(const int* pValues, int nCount);
 int AllDistinct(const int* pValues, int nCount);

@@ -5,6 +5,7 @@
 #include "net/PacketCodec.h"
 #include "net/Wire.h"
 #include "net/win/SocketUtil.h"
+#include "support/Log.h"
 
 #include <process.h>
 
@@ -26,8 +27,20 @@ struct ConnectionEntry : public IPacketEvents {
     {
         m_owner.DeliverMessage(pContext, pRecord);
     }
-    void OnReplyStored(uint32_t) override { SetEvent(m_hReplyEvent); }
+    void OnReplyStored(uint32_t nSequence) override { m_owner.DeliverReply(this, nSequence); }
     void OnGreeting() override { m_owner.SignalGreeting(this); }
+    int ValidatePacket(const uint8_t* pPacket, uint32_t nSize, uint32_t) override
+    {
+        return m_owner.ValidatePacket(this, pPacket, nSize);
+    }
+    int DispatchPacket(CPacketReceiver&, const uint8_t* pPacket, uint32_t nSize) override
+    {
+        return m_owner.DispatchPacket(this, pPacket, nSize);
+    }
+    int AppendFragment(CByteBuffer& buffer, const uint8_t* pChunk, uint32_t n, uint32_t nMessageMax) override
+    {
+        return m_owner.AppendFragment(buffer, pChunk, n, nMessageMax);
+    }
 
     bool IsBlocked() const { return m_nBlocked > 0; }
 
@@ -37,6 +50,29 @@ struct ConnectionEntry : public IPacketEvents {
     CPacketReceiver m_receiver;
     volatile LONG m_nMessageSequence = 0;
     volatile LONG m_nPacketSerial = 0;
+};
+
+// What a worker or sender that outlived Close still uses: freed once the
+// worker has ended and no sender is left.
+struct CMsgSocket::LeftOver {
+    HANDLE hThread = nullptr;
+    SOCKET hSocket = INVALID_SOCKET;
+    HANDLE ahEvents[3] = {};
+    std::vector<ConnectionEntry*> entries;
+
+    ~LeftOver()
+    {
+        for (ConnectionEntry* pEntry : entries)
+            delete pEntry;
+        if (hSocket != INVALID_SOCKET)
+            closesocket(hSocket);
+        for (HANDLE h : ahEvents)
+            if (h)
+                CloseHandle(h);
+        if (hThread)
+            CloseHandle(hThread);
+    }
+    bool HasEnded(DWORD dwWaitMs) const { return !hThread || WaitForSingleObject(hThread, dwWaitMs) == WAIT_OBJECT_0; }
 };
 
 // A sender's hold on a connection entry: Close waits until every hold is gone
@@ -66,16 +102,27 @@ CMsgSocket::CMsgSocket(const uint8_t* pKey, int nKeyBits, uint32_t nCipherMode, 
     : m_hSocket(INVALID_SOCKET), m_nId(0), m_bChecksum(bChecksum),
       m_nChunkMax(nChunkMax > CHUNK_MAX || nChunkMax == 0 ? CHUNK_MAX : nChunkMax), m_bWaitGreeting(0),
       m_hThread(nullptr), m_hStopEvent(nullptr), m_hWritableEvent(nullptr),
-      m_hWnd(nullptr), m_hReadyEvent(nullptr), m_connections(10), m_bClosing(false), m_nSendsInFlight(0)
+      m_hWnd(nullptr), m_hReadyEvent(nullptr), m_nBytesReceived(0), m_nReadCount(0), m_connections(10),
+      m_bClosing(false), m_nSendsInFlight(0), m_dwWorkerWaitMs(200), m_dwSendersWaitMs(3000)
 {
     SetCodec(pKey, nKeyBits, nCipherMode, nCompressMode);
 }
 
 // Closing here, not only on the owner's request, keeps a forgotten Close from
-// leaving a worker thread and a socket behind.
+// leaving a worker thread and a socket behind. A late worker or sender uses
+// this object: it must end before the object goes.
 CMsgSocket::~CMsgSocket()
 {
     Close();
+    if (!m_leftOvers.empty())
+        ZkmLog("message socket: waiting for a late worker or sender before it is destroyed");
+    FreeEndedLeftOvers(INFINITE);
+}
+
+void CMsgSocket::SetCloseLimits(DWORD dwWorkerMs, DWORD dwSendersMs)
+{
+    m_dwWorkerWaitMs = dwWorkerMs;
+    m_dwSendersWaitMs = dwSendersMs;
 }
 
 // ---------------------------------------------------------------------------
@@ -123,12 +170,13 @@ int CMsgSocket::Create(SOCKET s, HWND hNotifyWnd, DWORD dwNotifyThread, int bWai
 
     if (!m_hStopEvent || !m_hWritableEvent || !m_hReadyEvent ||
         !ConnectSocket(pszHost, nPort, nConnectSeconds, bSkipConnect) || !AddConnection(pszHost, nPort) ||
-        (!bWaitGreeting && !SendRaw(pBlock, nBlockLen))) {
+        (!bWaitGreeting && !SendRaw(pBlock, nBlockLen, pszHost, nPort))) {
         Close();
         return 0;
     }
-    m_hThread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, SocketThreadProc, this, 0, nullptr));
-    if (!m_hThread || !WaitThreadReady()) {
+    unsigned nThreadId = 0;
+    m_hThread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, SocketThreadProc, this, 0, &nThreadId));
+    if (!m_hThread || !WaitThreadReady(nThreadId)) {
         Close();
         return 0;
     }
@@ -166,32 +214,57 @@ int CMsgSocket::AddConnection(const char* pszHost, int nPort)
 {
     ConnectionEntry* pEntry = new ConnectionEntry(*this, m_nChunkMax);
     pEntry->m_receiver.SetSocket(static_cast<uint32_t>(m_hSocket), static_cast<uint32_t>(GetId()));
-    CCritSecLock lock(m_tableLock);
-    const CString key = MakeConnectionKey(pszHost, nPort);
-    void* pOld = nullptr;
-    if (m_connections.Lookup(key, pOld))
-        delete static_cast<ConnectionEntry*>(pOld);
-    m_connections.SetAt(key, pEntry);
+    SetConnection(pszHost, nPort, pEntry);
     return pEntry->m_hReplyEvent != nullptr;
 }
 
-ConnectionEntry* CMsgSocket::FindConnection(const char* pszHost, int nPort)
+int CMsgSocket::Bind(const char* pszHost, int nPort)
 {
-    CCritSecLock lock(m_tableLock);
-    return FindConnectionLocked(pszHost, nPort);
+    sockaddr_in address;
+    return ResolveAddress(pszHost ? pszHost : "", nPort, &address) &&
+           bind(m_hSocket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
 }
 
-ConnectionEntry* CMsgSocket::FindConnectionLocked(const char* pszHost, int nPort)
+ConnectionEntry* CMsgSocket::FindConnection(const char* pszHost, int nPort, CString* pKey)
 {
-    void* pEntry = nullptr;
-    if (m_connections.Lookup(MakeConnectionKey(pszHost, nPort), pEntry))
-        return static_cast<ConnectionEntry*>(pEntry);
+    CCritSecLock lock(m_tableLock);
+    return FindConnectionLocked(pszHost, nPort, pKey);
+}
+
+ConnectionEntry* CMsgSocket::GetFirstConnection(CString* pKey)
+{
+    CCritSecLock lock(m_tableLock);
     POSITION pos = m_connections.GetStartPosition();
     if (!pos)
         return nullptr;
     CString key;
+    void* pEntry = nullptr;
     m_connections.GetNextAssoc(pos, key, pEntry);
+    if (pKey)
+        *pKey = key;
     return static_cast<ConnectionEntry*>(pEntry);
+}
+
+ConnectionEntry* CMsgSocket::FindConnectionLocked(const char* pszHost, int nPort, CString* pKey)
+{
+    const CString key = MakeConnectionKey(pszHost, nPort);
+    void* pEntry = nullptr;
+    if (m_connections.Lookup(key, pEntry)) {
+        if (pKey)
+            *pKey = key;
+        return static_cast<ConnectionEntry*>(pEntry);
+    }
+    return GetFirstConnection(pKey);  // the table lock is recursive
+}
+
+void CMsgSocket::SetConnection(const char* pszHost, int nPort, ConnectionEntry* pEntry)
+{
+    CCritSecLock lock(m_tableLock);
+    const CString key = MakeConnectionKey(pszHost, nPort);
+    void* pOld = nullptr;
+    if (m_connections.Lookup(key, pOld) && pOld != pEntry)
+        delete static_cast<ConnectionEntry*>(pOld);
+    m_connections.SetAt(key, pEntry);
 }
 
 void CMsgSocket::BlockConnections()
@@ -220,7 +293,8 @@ int CMsgSocket::RemoveAllConnections()
 }
 
 // The order matters: the worker ends before the socket closes; senders are
-// woken and gone before the entries and events they use are freed.
+// woken and gone before the entries and events they use are freed. Whoever
+// is late keeps them (LeaveBehind).
 int CMsgSocket::Close()
 {
     {
@@ -229,29 +303,98 @@ int CMsgSocket::Close()
     }
     if (m_hStopEvent)
         SetEvent(m_hStopEvent);
-    if (m_hThread) {
-        WaitForSingleObject(m_hThread, INFINITE);
-        CloseHandle(m_hThread);
-        m_hThread = nullptr;
-    }
+    const bool bWorkerEnded = WaitForWorker();
     BlockConnections();
-    WaitForSenders();
-    if (m_hSocket != INVALID_SOCKET) {
-        closesocket(m_hSocket);
+    const bool bSendersLeft = WaitForSenders();
+    int result = 0;
+    if (bWorkerEnded && bSendersLeft) {
+        if (m_hThread)
+            CloseHandle(m_hThread);
+        m_hThread = nullptr;
+        if (m_hSocket != INVALID_SOCKET)
+            closesocket(m_hSocket);
         m_hSocket = INVALID_SOCKET;
+        result = RemoveAllConnections();
+        CloseEvents();
+    } else {
+        CCritSecLock lock(m_tableLock);
+        result = !m_connections.IsEmpty();
+        LeaveBehind();
     }
     SetId(0);
-    const int result = RemoveAllConnections();
-    CloseEvents();
+    InterlockedExchange(&m_nBytesReceived, 0);
+    InterlockedExchange(&m_nReadCount, 0);
+    if (bSendersLeft)
+        FreeEndedLeftOvers(0);
     CCritSecLock lock(m_tableLock);
     m_bClosing = false;
     return result;
 }
 
-void CMsgSocket::WaitForSenders()
+bool CMsgSocket::WaitForWorker()
 {
-    while (InterlockedCompareExchange(&m_nSendsInFlight, 0, 0) > 0)
+    if (!m_hThread || WaitForSingleObject(m_hThread, m_dwWorkerWaitMs) == WAIT_OBJECT_0)
+        return true;
+    ZkmLog("message socket: the worker did not end within %lu ms and is left running",
+           static_cast<unsigned long>(m_dwWorkerWaitMs));
+    return false;
+}
+
+bool CMsgSocket::WaitForSenders()
+{
+    const ULONGLONG deadline = GetTickCount64() + m_dwSendersWaitMs;
+    while (InterlockedCompareExchange(&m_nSendsInFlight, 0, 0) > 0) {
+        if (GetTickCount64() >= deadline) {
+            ZkmLog("message socket: a sender did not leave within %lu ms",
+                   static_cast<unsigned long>(m_dwSendersWaitMs));
+            return false;
+        }
         Sleep(1);
+    }
+    return true;
+}
+
+// Hands the socket, the events and the entries to a LeftOver, kept until
+// the late worker has ended and no sender is left. The socket is shut down
+// at once, so the peer sees the connection end. The table lock is held.
+void CMsgSocket::LeaveBehind()
+{
+    LeftOver* pLeft = new LeftOver;
+    pLeft->hThread = m_hThread;
+    pLeft->hSocket = m_hSocket;
+    if (m_hSocket != INVALID_SOCKET)
+        shutdown(m_hSocket, SD_BOTH);
+    pLeft->ahEvents[0] = m_hStopEvent;
+    pLeft->ahEvents[1] = m_hWritableEvent;
+    pLeft->ahEvents[2] = m_hReadyEvent;
+    for (POSITION pos = m_connections.GetStartPosition(); pos;) {
+        CString key;
+        void* pEntry = nullptr;
+        m_connections.GetNextAssoc(pos, key, pEntry);
+        pLeft->entries.push_back(static_cast<ConnectionEntry*>(pEntry));
+    }
+    m_connections.RemoveAll();
+    m_leftOvers.push_back(pLeft);
+    m_hThread = nullptr;
+    m_hSocket = INVALID_SOCKET;
+    m_hStopEvent = m_hWritableEvent = m_hReadyEvent = nullptr;
+    m_hWnd = nullptr;
+}
+
+void CMsgSocket::FreeEndedLeftOvers(DWORD dwWaitMs)
+{
+    while (dwWaitMs == INFINITE && InterlockedCompareExchange(&m_nSendsInFlight, 0, 0) > 0)
+        Sleep(1);
+    if (InterlockedCompareExchange(&m_nSendsInFlight, 0, 0) > 0)
+        return;
+    for (auto it = m_leftOvers.begin(); it != m_leftOvers.end();) {
+        if ((*it)->HasEnded(dwWaitMs)) {
+            delete *it;
+            it = m_leftOvers.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void CMsgSocket::CloseEvents()
@@ -276,6 +419,16 @@ void CMsgSocket::SetId(LONG nId)
 int CMsgSocket::IsConnected() const
 {
     return IsSocketConnected(m_hSocket);
+}
+
+LONG CMsgSocket::GetBytesReceived() const
+{
+    return InterlockedCompareExchange(const_cast<volatile LONG*>(&m_nBytesReceived), 0, 0);
+}
+
+LONG CMsgSocket::GetReadCount() const
+{
+    return InterlockedCompareExchange(const_cast<volatile LONG*>(&m_nReadCount), 0, 0);
 }
 
 int CMsgSocket::SetCodec(const uint8_t* pKey, int nKeyBits, uint32_t nCipherMode, uint32_t nCompressMode)
@@ -308,37 +461,55 @@ HWND CMsgSocket::CreateSocketWindow()
                            GetModuleHandleW(nullptr), nullptr);
 }
 
-// The worker reports ready once its window receives the socket's
-// notifications; a worker that ends first, or a stop, fails at once.
-int CMsgSocket::WaitThreadReady()
+// The worker answers WM_SOCKET_READY once its window receives the socket's
+// notifications; until it has a message queue the post fails. A worker
+// that ends first, or a stop, fails at once.
+int CMsgSocket::WaitThreadReady(DWORD dwThreadId)
 {
     const HANDLE handles[] = {m_hReadyEvent, m_hThread, m_hStopEvent};
-    return WaitForMultipleObjects(3, handles, FALSE, 5100) == WAIT_OBJECT_0;
+    for (int nFailures = 0; nFailures < 51;) {
+        if (!PostThreadMessageW(dwThreadId, WM_SOCKET_READY, 0, 0))
+            ++nFailures;
+        const DWORD dwWait = WaitForMultipleObjects(3, handles, FALSE, 100);
+        if (dwWait != WAIT_TIMEOUT)
+            return dwWait == WAIT_OBJECT_0;
+    }
+    return 0;
 }
 
+// The worker keeps its own stop event, ready event and window: after a Close
+// that did not wait for it, the object's fields may already be a new
+// connection's.
 unsigned CMsgSocket::ThreadMain()
 {
-    m_hWnd = CreateSocketWindow();
-    if (!m_hWnd)
+    const HANDLE hStop = m_hStopEvent;
+    const HANDLE hReady = m_hReadyEvent;
+    const HWND hWnd = CreateSocketWindow();
+    if (!hWnd)
         return 0;
-    if (WSAAsyncSelect(m_hSocket, m_hWnd, WM_SOCKET_NOTIFY, FD_READ | FD_WRITE | FD_CLOSE) != 0) {
-        DestroyWindow(m_hWnd);
-        m_hWnd = nullptr;
+    m_hWnd = hWnd;
+    if (WSAAsyncSelect(m_hSocket, hWnd, WM_SOCKET_NOTIFY, FD_READ | FD_WRITE | FD_CLOSE) != 0) {
+        DestroyWindow(hWnd);
         return 0;
     }
-    SetEvent(m_hReadyEvent);
-    // The stop event ends the loop whatever is queued.
-    while (MsgWaitForMultipleObjects(1, &m_hStopEvent, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
+    // The stop event ends the loop whatever is queued: a worker that Close
+    // left behind handles nothing more once its hook returns.
+    bool bQuit = false;
+    while (!bQuit && MsgWaitForMultipleObjects(1, &hStop, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
         MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_SOCKET_NOTIFY && msg.hwnd == m_hWnd)
+        while (!bQuit && WaitForSingleObject(hStop, 0) == WAIT_TIMEOUT &&
+               PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT)
+                bQuit = true;
+            else if (msg.message == WM_SOCKET_READY && !msg.hwnd)
+                SetEvent(hReady);
+            else if (msg.message == WM_SOCKET_NOTIFY && msg.hwnd == hWnd)
                 HandleSocketNotify(msg.lParam);
             else
                 DispatchMessageW(&msg);
         }
     }
-    DestroyWindow(m_hWnd);
-    m_hWnd = nullptr;
+    DestroyWindow(hWnd);
     return 1;
 }
 
@@ -364,20 +535,53 @@ void CMsgSocket::HandleSocketNotify(LPARAM lParam)
     }
 }
 
+// One read notification: everything the socket holds goes to the entry's
+// receiver in one piece, so the first notification is the first read.
 int CMsgSocket::OnRead()
 {
+    InterlockedIncrement(&m_nReadCount);
+    CByteBuffer bytes;
+    const uint32_t n = ReadAll(bytes);
     ConnectionEntry* pEntry = FindConnection(nullptr, 0);
-    if (!pEntry)
+    if (!pEntry || n == 0)
         return 1;
     pEntry->m_receiver.SetCodec(GetCodecSettings());
+    if (OnRawData(pEntry, bytes.GetData(), static_cast<int>(n)))
+        return 1;
+    return pEntry->m_receiver.Feed(bytes.GetData(), n);
+}
+
+uint32_t CMsgSocket::ReadAll(CByteBuffer& out)
+{
     std::vector<uint8_t> piece(static_cast<size_t>(GetReadSize()));
     for (;;) {
         const int n = Recv(piece.data(), static_cast<int>(piece.size()));
         if (n <= 0)
-            return 1;
-        if (!OnRawData(pEntry, piece.data(), n) && !pEntry->m_receiver.Feed(piece.data(), static_cast<uint32_t>(n)))
-            return 0;
+            return out.GetSize();
+        InterlockedExchangeAdd(&m_nBytesReceived, n);
+        if (out.Append(piece.data(), static_cast<uint32_t>(n)) != static_cast<uint32_t>(n))
+            return out.GetSize();
     }
+}
+
+int CMsgSocket::ValidatePacket(ConnectionEntry*, const uint8_t* pPacket, uint32_t nSize)
+{
+    return ::ValidatePacket(pPacket, nSize, m_nChunkMax);
+}
+
+int CMsgSocket::DispatchPacket(ConnectionEntry* pEntry, const uint8_t* pPacket, uint32_t nSize)
+{
+    return pEntry->m_receiver.DispatchPacket(pPacket, nSize);
+}
+
+int CMsgSocket::AppendFragment(CByteBuffer& buffer, const uint8_t* pChunk, uint32_t n, uint32_t nMessageMax)
+{
+    return ::AppendFragment(buffer, pChunk, n, nMessageMax);
+}
+
+void CMsgSocket::DeliverReply(ConnectionEntry* pEntry, uint32_t)
+{
+    SetEvent(pEntry->m_hReplyEvent);
 }
 
 int CMsgSocket::OnRawData(ConnectionEntry*, const uint8_t*, int)
@@ -433,7 +637,7 @@ ConnectionEntry* CMsgSocket::AcquireConnection(const char* pszHost, int nPort)
     CCritSecLock lock(m_tableLock);
     if (m_bClosing)
         return nullptr;
-    ConnectionEntry* pEntry = FindConnectionLocked(pszHost, nPort);
+    ConnectionEntry* pEntry = FindConnectionLocked(pszHost, nPort, nullptr);
     if (pEntry)
         InterlockedIncrement(&m_nSendsInFlight);
     return pEntry;
@@ -458,9 +662,10 @@ int CMsgSocket::SendRequestWait(const MsgContext* pContext, const RequestRecord*
     if (!EncodeRequest(*pRequest, nCipherOverride, nCompressOverride, message))
         return 0;
     CByteBuffer chunks;
-    SplitChunks(message, chunks, m_nChunkMax);
+    Split(message, chunks);
     uint32_t nSequence = 0;
-    if (!SendMessage(chunks, pContext->bNeedEcho, bForceCrc, pEntry, &nSequence))
+    ResetEvent(pEntry->m_hReplyEvent);
+    if (!SendMessage(chunks, pContext->bNeedEcho, bForceCrc, pszHost, nPort, &nSequence))
         return 0;
     if (!pContext->bNeedEcho)
         return 1;
@@ -497,31 +702,43 @@ int CMsgSocket::WaitReply(ConnectionEntry* pEntry, uint32_t nSequence, DWORD dwT
     }
 }
 
-int CMsgSocket::SendMessage(const CByteBuffer& chunks, int bNeedEcho, int bForceCrc, ConnectionEntry* pEntry,
+int CMsgSocket::SendMessage(const CByteBuffer& chunks, int bNeedEcho, int bForceCrc, const char* pszHost, int nPort,
                             uint32_t* pSequence)
 {
-    if (pEntry->IsBlocked() || !IsConnected())
+    CSendGuard guard(*this, pszHost, nPort);
+    ConnectionEntry* pEntry = guard.Entry();
+    if (!pEntry || pEntry->IsBlocked() || !IsConnected())
         return 0;
     CCritSecLock lock(m_sendLock);
     const uint32_t nSequence = static_cast<uint32_t>(InterlockedIncrement(&pEntry->m_nMessageSequence));
-    *pSequence = nSequence;
+    if (pSequence)
+        *pSequence = nSequence;
     if (bNeedEcho)
         ArmReply(nSequence, pEntry);
-    const int bCrc = m_bChecksum == 1 || bForceCrc == 1;
     CPacketSplitter splitter(chunks, nSequence, bNeedEcho);
-    CByteBuffer packet;
     while (splitter.HasNext()) {
         const uint32_t nSerial = static_cast<uint32_t>(InterlockedIncrement(&pEntry->m_nPacketSerial));
-        if (!splitter.Next(nSerial, bCrc, packet))
-            return 0;
-        const uint32_t nSize = packet.GetSize();
-        if (SendAll(packet) != nSize)
+        PacketHeader header;
+        const uint8_t* pChunk = nullptr;
+        uint32_t n = 0;
+        if (!splitter.NextChunk(nSerial, &header, &pChunk, &n) ||
+            !SendPacket(pChunk, n, header, bForceCrc, pszHost, nPort))
             return 0;
     }
     return 1;
 }
 
-int CMsgSocket::SendRaw(const void* pBlock, int nLength)
+int CMsgSocket::SendPacket(const uint8_t* pChunk, uint32_t nLength, const PacketHeader& header, int bForceCrc,
+                           const char* pszHost, int nPort)
+{
+    CByteBuffer packet;
+    if (!BuildPacket(header, pChunk, nLength, m_bChecksum == 1 || bForceCrc == 1, packet))
+        return 0;
+    const uint32_t nSize = packet.GetSize();
+    return SendAll(packet, pszHost, nPort) == nSize;
+}
+
+int CMsgSocket::SendRaw(const void* pBlock, int nLength, const char* pszHost, int nPort)
 {
     if (nLength < 0 || (nLength > 0 && !pBlock))
         return 0;
@@ -531,10 +748,12 @@ int CMsgSocket::SendRaw(const void* pBlock, int nLength)
     raw.Append(length, 4);
     raw.Append(pBlock, static_cast<uint32_t>(nLength));
     const uint32_t nSize = raw.GetSize();
-    return SendAll(raw) == nSize;
+    return SendAll(raw, pszHost, nPort) == nSize;
 }
 
-uint32_t CMsgSocket::SendAll(CByteBuffer& buffer)
+// One socket carries every connection of the table, so host and port do not
+// choose where the bytes go.
+uint32_t CMsgSocket::SendAll(CByteBuffer& buffer, const char*, int)
 {
     uint32_t nSent = 0;
     const HANDLE handles[] = {m_hStopEvent, m_hWritableEvent};
@@ -580,4 +799,19 @@ void CMsgSocket::ArmReply(uint32_t nSequence, ConnectionEntry* pEntry)
         pEntry->m_receiver.GetReplySlot().Arm(nSequence);
     else
         pEntry->m_receiver.GetReplySlot().Disarm();
+}
+
+void CMsgSocket::GetReplyState(uint32_t* pExpected, uint32_t* pTaken, ConnectionEntry* pEntry)
+{
+    pEntry->m_receiver.GetReplySlot().GetState(pExpected, pTaken);
+}
+
+int CMsgSocket::Split(CByteBuffer& src, CByteBuffer& dst)
+{
+    return SplitChunks(src, dst, m_nChunkMax);
+}
+
+int CMsgSocket::Join(CByteBuffer& src, CByteBuffer& dst)
+{
+    return JoinChunks(src, dst, m_nChunkMax);
 }

@@ -82,7 +82,7 @@ BOOL CProxySocket::Connect(const SOCKADDR* pAddress, int nLength)
     m_target = ProxyTarget();
     std::memcpy(m_target.abAddress, &pIpv4->sin_addr, sizeof m_target.abAddress);
     m_target.nPort = ntohs(pIpv4->sin_port);
-    if (!ConnectToProxy())
+    if (!ConnectToProxy(OPERATION_CONNECT))
         return FALSE;
     WSASetLastError(WSAEWOULDBLOCK);
     return FALSE;
@@ -110,11 +110,33 @@ BOOL CProxySocket::Connect(const char* pszHost, UINT nPort)
     m_target = ProxyTarget();
     m_target.strName = pszHost;
     m_target.nPort = static_cast<uint16_t>(nPort);
-    return ConnectToProxy() ? TRUE : FALSE;
+    return ConnectToProxy(OPERATION_CONNECT) ? TRUE : FALSE;
+}
+
+BOOL CProxySocket::ListenViaProxy(DWORD dwPeerAddress)
+{
+    m_nLastError = PROXY_ERR_NONE;
+    m_target = ProxyTarget();
+    std::memcpy(m_target.abAddress, &dwPeerAddress, sizeof m_target.abAddress);
+    return ConnectToProxy(OPERATION_LISTEN) ? TRUE : FALSE;
+}
+
+BOOL CProxySocket::Listen()
+{
+    m_nLastError = PROXY_ERR_NONE;
+    return CAsyncSocket::Listen(5);
+}
+
+BOOL CProxySocket::Accept(CAsyncSocket& rConnectedSocket, SOCKADDR* pAddress, int* pAddressLength)
+{
+    if (m_config.nType == PROXY_NONE)
+        return CAsyncSocket::Accept(rConnectedSocket, pAddress, pAddressLength);
+    const SOCKET hSocket = Detach();
+    return hSocket != INVALID_SOCKET && rConnectedSocket.Attach(hSocket, kAllSocketEvents);
 }
 
 // 1 when the connection to the proxy is on its way.
-int CProxySocket::ConnectToProxy()
+int CProxySocket::ConnectToProxy(int nOperation)
 {
     sockaddr_in proxy;
     if (!ResolveAddress(m_config.strHost, m_config.nPort, &proxy)) {
@@ -128,7 +150,7 @@ int CProxySocket::ConnectToProxy()
         LogSocketFailure("proxy error 1: the connection to the proxy cannot be started", WSAGetLastError());
         return 0;
     }
-    m_nOperation = OPERATION_CONNECT;
+    m_nOperation = nOperation;
     m_nStep = 0;
     return 1;
 }
@@ -141,10 +163,11 @@ void CProxySocket::OnConnect(int nErrorCode)
         ClearState();
         return;
     }
-    if (m_nOperation != OPERATION_CONNECT || m_nStep != 0)
+    if (m_nOperation == OPERATION_NONE || m_nStep != 0)
         return;
     m_handshake = CProxyHandshake();
-    if (!m_handshake.Start(m_config, m_target)) {
+    const int nCommand = m_nOperation == OPERATION_LISTEN ? PROXY_COMMAND_BIND : PROXY_COMMAND_CONNECT;
+    if (!m_handshake.Start(m_config, m_target, nCommand)) {
         FailProxy(m_handshake.GetError());
         return;
     }
@@ -196,12 +219,36 @@ void CProxySocket::ReadHandshake()
         }
         if (!SendHandshakeOutput())
             return;
-        if (nStatus == PROXY_STEP_DONE) {
+        if (nStatus == PROXY_STEP_LISTENING) {
+            ReportListening();
+        } else if (nStatus == PROXY_STEP_DONE) {
+            const bool bListening = m_nOperation == OPERATION_LISTEN;
             ClearState();
-            OnSend(0);
+            if (bListening)
+                OnAccept(0);
+            else
+                OnSend(0);
             return;
         }
     }
+}
+
+// A bound address of 0.0.0.0 stands for the proxy's own.
+void CProxySocket::ReportListening()
+{
+    DWORD dwAddress = 0;
+    std::memcpy(&dwAddress, m_handshake.GetBoundAddress(), sizeof dwAddress);
+    if (dwAddress == 0) {
+        sockaddr_in proxy{};
+        int nLength = sizeof proxy;
+        if (!GetPeerName(reinterpret_cast<SOCKADDR*>(&proxy), &nLength)) {
+            LogSocketFailure("proxy error 2: the proxy's own address is unknown", WSAGetLastError());
+            FailProxy(PROXY_ERR_REFUSED);
+            return;
+        }
+        dwAddress = proxy.sin_addr.s_addr;
+    }
+    OnListenFinished(dwAddress, htons(m_handshake.GetBoundPort()));
 }
 
 // A handshake message counts as sent only when it went out whole.

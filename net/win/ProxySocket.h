@@ -6,6 +6,11 @@
 // the tunnel stands, and then OnSend(0) tells the owner, as a write
 // notification does for a direct connection.
 //
+// Listening through a SOCKS proxy (its BIND command): ListenViaProxy asks
+// the proxy to take one connection from a given peer; OnListenFinished
+// tells where the proxy listens, and OnAccept(0) that the peer has connected,
+// after which Accept moves the connection to the owner's socket.
+//
 // CProxyConnector: the blocking connect of the server connection. It pumps
 // the calling thread's messages (the socket's handlers run inside that loop)
 // until the tunnel stands, the connect or the handshake fails, or one fixed
@@ -30,6 +35,14 @@ public:
     // A name that does not resolve here goes to the proxy as a name (not for
     // SOCKS4: last error 7, WSAEINVAL).
     BOOL Connect(const char* pszHost, UINT nPort) override;
+    // Through a proxy, hands this socket's connection to rConnectedSocket
+    // (notified for all six events); without one, a plain accept.
+    BOOL Accept(CAsyncSocket& rConnectedSocket, SOCKADDR* pAddress = nullptr, int* pAddressLength = nullptr) override;
+    // Asks the proxy to listen for one connection from dwPeerAddress (IPv4,
+    // network order). TRUE while the connection to the proxy is on its way.
+    virtual BOOL ListenViaProxy(DWORD dwPeerAddress);
+    // Listens on the socket itself, backlog 5.
+    virtual BOOL Listen();
 
     int GetLastProxyError() const { return m_nLastError; }
     // 1 while the proxy connection or its handshake is on its way.
@@ -41,11 +54,14 @@ protected:
     void OnClose(int nErrorCode) override;
     // The handshake failed; the socket is closed and the last error set.
     virtual void OnProxyFailed(int nOperation) = 0;
+    // The proxy listens for the peer at this address and port (network order).
+    virtual void OnListenFinished(DWORD dwAddress, WORD nPort) = 0;
 
 private:
-    enum { OPERATION_NONE = 0, OPERATION_CONNECT = 1 };
+    enum { OPERATION_NONE = 0, OPERATION_CONNECT = 1, OPERATION_LISTEN = 2 };
 
-    int ConnectToProxy();
+    int ConnectToProxy(int nOperation);
+    void ReportListening();
     void ReadHandshake();
     int SendHandshakeOutput();
     void FailProxy(int nError);
@@ -74,6 +90,7 @@ protected:
     void OnConnect(int nErrorCode) override;
     void OnSend(int nErrorCode) override;
     void OnProxyFailed(int nOperation) override;
+    void OnListenFinished(DWORD, WORD) override {}
 
 private:
     enum { CONNECT_PENDING, CONNECT_READY, CONNECT_FAILED };

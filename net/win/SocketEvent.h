@@ -14,6 +14,7 @@
 #include <memory>
 
 const UINT WM_SOCKET_NOTIFY = 11025;  // WSAAsyncSelect notification to the hidden window
+const UINT WM_SOCKET_READY = 11026;   // thread message: readiness ping to the worker
 const UINT WM_SOCKET_EVENT = 2025;    // a message or a local event, to the receiver
 
 // nRequest of the socket's own events.

@@ -9,9 +9,15 @@ namespace {
 // Both cached factors: 0 means not yet read.
 std::atomic<double> g_dpiFactorX{0.0};
 std::atomic<double> g_dpiFactorY{0.0};
+// Logical pixels per inch that replace the screen's (0: the screen's).
+std::atomic<int> g_nLogPixelsX{0};
+std::atomic<int> g_nLogPixelsY{0};
 
 double ReadDpiFactor(int axis)
 {
+    const int nOverride = (axis == LOGPIXELSX ? g_nLogPixelsX : g_nLogPixelsY).load();
+    if (nOverride > 0)
+        return nOverride * (1.0 / 96);
     HDC screen = GetDC(nullptr);
     const int logPixels = GetDeviceCaps(screen, axis);
     ReleaseDC(nullptr, screen);
@@ -80,6 +86,14 @@ SIZE GetTextSize(HDC dc, HFONT font, const char* text)
     GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
     SelectObject(dc, previous);
     return size;
+}
+
+void OverrideLogPixels(int nLogPixelsX, int nLogPixelsY)
+{
+    g_nLogPixelsX = nLogPixelsX;
+    g_nLogPixelsY = nLogPixelsY;
+    g_dpiFactorX = 0.0;
+    g_dpiFactorY = 0.0;
 }
 
 int ScaleByDpi(int n, double factor)

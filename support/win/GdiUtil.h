@@ -20,5 +20,9 @@ int DpiScaleY(int n);
 // the factors are read afresh on every call.
 BOOL MoveWindowDpi(HWND window, int x, int y, int width, int height, BOOL repaint);
 
+// Makes the scaling above use these logical pixels per inch instead of the
+// screen's (0, 0: the screen's again), as on a system set to another DPI.
+void OverrideLogPixels(int nLogPixelsX, int nLogPixelsY);
+
 // n times the factor (logical pixels / 96), truncated toward zero.
 int ScaleByDpi(int n, double factor);

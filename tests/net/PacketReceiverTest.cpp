@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 // Records every event; owns what it is handed.
@@ -78,12 +80,38 @@ TEST_F(PacketReceiverTest, GreetingIsDiscardedAndWhatFollowsInTheSameReadIsKept)
     EXPECT_EQ(std::vector<uint32_t>{211030}, events.messages);
 }
 
-TEST_F(PacketReceiverTest, StreamWithoutGreetingIsCutAsPackets)
+// A greeting that is not a block of at most 56 bytes has no length to go by:
+// the whole first read is the greeting, whatever it holds, and packets start
+// with the next read.
+TEST_F(PacketReceiverTest, GreetingThatIsNoShortBlockTakesTheWholeFirstRead)
 {
-    receiver.ExpectGreeting(1);
-    ASSERT_EQ(1, Feed(MessageWire(PACKET_TYPE_MESSAGE, 1, 211000, 0)));
-    EXPECT_EQ(0, events.nGreetings);
-    EXPECT_EQ(std::vector<uint32_t>{211000}, events.messages);
+    std::vector<uint8_t> longBlock(4 + 60, 'g');
+    WriteU32(longBlock.data(), 60);
+    const std::string text = "Welcome to the table server\r\n";
+    const struct {
+        const char* pszName;
+        std::vector<uint8_t> first;
+    } cases[] = {
+        {"unframed text", std::vector<uint8_t>(text.begin(), text.end())},
+        {"block of 60 bytes", longBlock},
+        {"unframed text and a packet", Concat(std::vector<uint8_t>(text.begin(), text.end()),
+                                              MessageWire(PACKET_TYPE_MESSAGE, 1, 211000, 0))},
+        {"a packet first", MessageWire(PACKET_TYPE_MESSAGE, 1, 211000, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        RecordingEvents local;
+        CPacketReceiver fresh(&local);
+        fresh.SetCodec(GameCodec());
+        fresh.SetSocket(11, 3);
+        ASSERT_EQ(1, fresh.Feed(c.first.data(), uint32_t(c.first.size())));
+        EXPECT_EQ(1, local.nGreetings);
+        EXPECT_TRUE(local.messages.empty());
+        const std::vector<uint8_t> next = MessageWire(PACKET_TYPE_MESSAGE, 2, 211030, 4);
+        ASSERT_EQ(1, fresh.Feed(next.data(), uint32_t(next.size())));
+        EXPECT_EQ(std::vector<uint32_t>{211030}, local.messages);
+        EXPECT_EQ(1, local.nGreetings);
+    }
 }
 
 TEST_F(PacketReceiverTest, OnePacketSplitAtEveryPositionIsDeliveredOnce)

@@ -256,3 +256,104 @@ TEST(ProxyHandshakeTest, FailuresAreLoggedWithoutCredentials)
     for (const char* secret : {"s3cretPW", "someone", "c29tZW9uZTpzM2NyZXRQVw"})
         EXPECT_EQ(std::string::npos, text.find(secret)) << secret;
 }
+
+namespace {
+
+// Feeds the answer nPiece bytes at a time until the handshake reports more
+// than a wait; the status it reported.
+int FeedAnswer(CProxyHandshake& handshake, const Wire& answer, int nPiece)
+{
+    int status = PROXY_STEP_WAIT;
+    for (size_t pos = 0; status == PROXY_STEP_WAIT && pos < answer.size();) {
+        const int take = std::min({nPiece, int(answer.size() - pos), handshake.GetWanted()});
+        status = handshake.Feed(reinterpret_cast<const uint8_t*>(answer.data() + pos), take);
+        pos += size_t(take);
+    }
+    return status;
+}
+
+ProxyTarget Peer()
+{
+    ProxyTarget target;
+    const uint8_t address[4] = {10, 1, 2, 3};
+    std::copy(address, address + 4, target.abAddress);
+    return target;
+}
+
+} // namespace
+
+// Listening: the request carries command 2 and the expected peer; the first
+// reply tells where the proxy listens, the second that the peer is in.
+TEST(ProxyHandshakeTest, ListeningReportsTheBoundAddressThenThePeer)
+{
+    const struct {
+        const char* name;
+        ProxyConfig config;
+        std::vector<Exchange> before;  // exchanges before the request
+        Wire request;
+        Wire bound;                    // the first reply
+        Wire peer;                     // the second reply
+        Wire address;                  // where the proxy listens
+        uint16_t nPort;
+    } cases[] = {
+        {"SOCKS4", Proxy(PROXY_SOCKS4), {}, B({4, 2, 0, 0, 10, 1, 2, 3, 0}), B({0, 90, 0x12, 0x34, 192, 0, 2, 7}),
+         B({0, 90, 0, 0, 0, 0, 0, 0}), B({192, 0, 2, 7}), 0x1234},
+        {"SOCKS4, the proxy's own address", Proxy(PROXY_SOCKS4A), {}, B({4, 2, 0, 0, 10, 1, 2, 3, 0}),
+         B({0, 90, 0x12, 0x34, 0, 0, 0, 0}), B({0, 90, 0, 0, 0, 0, 0, 0}), B({0, 0, 0, 0}), 0x1234},
+        {"SOCKS5", Proxy(PROXY_SOCKS5), {{B({5, 1, 0}), B({5, 0})}}, B({5, 2, 0, 1, 10, 1, 2, 3, 0, 0}),
+         B({5, 0, 0, 1, 192, 0, 2, 7, 0x43, 0x21}), B({5, 0, 0, 1, 10, 1, 2, 3, 0x99, 0x01}), B({192, 0, 2, 7}),
+         0x4321},
+        {"SOCKS5, bound by name", Proxy(PROXY_SOCKS5), {{B({5, 1, 0}), B({5, 0})}}, B({5, 2, 0, 1, 10, 1, 2, 3, 0, 0}),
+         B({5, 0, 0, 3, 5}) + "relay" + B({0x43, 0x21}), B({5, 0, 0, 3, 4}) + "peer" + B({0x99, 0x01}),
+         B({0, 0, 0, 0}), 0x4321},
+    };
+    for (const auto& c : cases) {
+        for (int piece : {1, 1000}) {
+            SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+            CProxyHandshake handshake;
+            ASSERT_EQ(1, handshake.Start(c.config, Peer(), PROXY_COMMAND_BIND));
+            for (const Exchange& e : c.before) {
+                EXPECT_EQ(e.sent, Output(handshake));
+                ASSERT_EQ(PROXY_STEP_WAIT, FeedAnswer(handshake, e.reply, piece));
+            }
+            EXPECT_EQ(c.request, Output(handshake));
+            ASSERT_EQ(PROXY_STEP_LISTENING, FeedAnswer(handshake, c.bound, piece));
+            EXPECT_EQ(c.address, Wire(reinterpret_cast<const char*>(handshake.GetBoundAddress()), 4));
+            EXPECT_EQ(c.nPort, handshake.GetBoundPort());
+            EXPECT_EQ(c.config.nType == PROXY_SOCKS5 ? 5 : 8, handshake.GetWanted());  // the second reply's head
+            EXPECT_EQ(PROXY_STEP_DONE, FeedAnswer(handshake, c.peer + kTunnel, piece));
+            EXPECT_EQ(0, handshake.GetWanted());
+        }
+    }
+}
+
+TEST(ProxyHandshakeTest, ListeningRefusals)
+{
+    CProxyHandshake http;
+    EXPECT_EQ(0, http.Start(Proxy(PROXY_HTTP), Peer(), PROXY_COMMAND_BIND));
+    EXPECT_EQ(PROXY_ERR_REFUSED, http.GetError());
+    CProxyHandshake unknownPeer;
+    EXPECT_EQ(0, unknownPeer.Start(Proxy(PROXY_SOCKS5), ByName(), PROXY_COMMAND_BIND));
+
+    const struct {
+        const char* name;
+        int nType;
+        Wire before;
+        Wire bound;
+        Wire peer;
+    } cases[] = {
+        {"SOCKS4 peer refused", PROXY_SOCKS4, Wire(), B({0, 90, 0x12, 0x34, 1, 2, 3, 4}), B({0, 91, 0, 0, 0, 0, 0, 0})},
+        {"SOCKS5 peer refused", PROXY_SOCKS5, B({5, 0}), B({5, 0, 0, 1, 1, 2, 3, 4, 0, 1}), B({5, 1, 0, 1, 0})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CProxyHandshake handshake;
+        ASSERT_EQ(1, handshake.Start(Proxy(c.nType), Peer(), PROXY_COMMAND_BIND));
+        if (!c.before.empty()) {
+            ASSERT_EQ(PROXY_STEP_WAIT, FeedAnswer(handshake, c.before, 1000));
+        }
+        ASSERT_EQ(PROXY_STEP_LISTENING, FeedAnswer(handshake, c.bound, 1000));
+        EXPECT_EQ(PROXY_STEP_FAILED, FeedAnswer(handshake, c.peer, 1000));
+        EXPECT_EQ(PROXY_ERR_REFUSED, handshake.GetError());
+    }
+}

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -668,7 +671,9 @@ TEST_F(FourColorArbitrationTest, HuRequestsAreRefusedInOrderWithTheirLogLines)
     EXPECT_EQ(std::vector<std::string>{"胡牌检验失败,不是等待抓牌要牌状态!"}, log.lines);
     rules.SetState(nState);
     rules.SetCardState(kPao, CARD_PASSED);
+    log.lines.clear();
     EXPECT_EQ(0, rules.CheckHuRequest(hu));
+    EXPECT_EQ(std::vector<std::string>{"胡牌检验失败,打出的牌牌未处于打出状态!"}, log.lines);
     rules.SetCardState(kPao, CARD_OPEN);
     EXPECT_EQ(1, rules.CheckHuRequest(hu));
 }
@@ -869,3 +874,92 @@ TEST(FourColorRules, GameDataTypesAndZeroScoreState)
 }
 
 } // namespace
+
+namespace {
+
+// Counts the steps of the winning-hand search; may refuse every step.
+class CSearchWatchingRules : public CPreparedRules
+{
+public:
+    int SearchHu(int nChair, HuSearch& search, HuDecomposition& work) override
+    {
+        ++nSteps;
+        nChairSeen = nChair;
+        return bRefuse ? 0 : CPreparedRules::SearchHu(nChair, search, work);
+    }
+    int nSteps = 0;
+    int nChairSeen = -1;
+    bool bRefuse = false;
+};
+
+} // namespace
+
+// Every level of the search comes back through the object's own SearchHu.
+TEST(FourColorRules, TheWinningSearchRunsThroughTheOverridableStep)
+{
+    CZeroRandom random;
+    CManualRulesClock clock;  // outlives the rules, whose destructor reads it
+    CSearchWatchingRules rules;
+    rules.SetRandom(&random);
+    rules.SetClock(&clock);
+    SeatFour(rules);
+    PreparedDeal deal;
+    deal.nOpen = kPao;
+    deal.hands[1] = WinsOnPaoChair1();
+    rules.order = DeckOrder(deal);
+    ASSERT_EQ(1, StartRound(rules));
+    HuDecomposition hu{};
+    rules.nSteps = 0;
+    EXPECT_EQ(OP_HU, rules.CheckHu(1, kPao, &hu, OP_HU));
+    EXPECT_GT(rules.nSteps, 1);
+    EXPECT_EQ(1, rules.nChairSeen);
+    EXPECT_EQ(17, CountMeldPoints(hu));
+    rules.bRefuse = true;
+    rules.nSteps = 0;
+    EXPECT_EQ(0, rules.CheckHu(1, kPao, &hu, OP_HU));
+    EXPECT_EQ(1, rules.nSteps);
+}
+
+// A deal prepared in the test file, laid out for banker 2, replayed through
+// the object's own shuffle: the banker wins on his turned-up 炮 with no claim
+// made, 17 points tripled, paid by each of the three others.
+TEST_F(FourColorRulesTest, TestFileDealForAnotherBankerPlaysToItsKnownResult)
+{
+    PreparedDeal deal;
+    deal.nOpen = kPao;
+    deal.hands[2] = WinsOnPaoChair1();
+    const std::vector<int> order = DeckOrder(deal, 2);
+    const std::string path = "rules_four_colour_deal_test.ini";
+    {
+        std::ofstream file(path, std::ios::binary);
+        file << "[Card]\r\nMade=1\r\nTotal=";
+        for (int nId : order)
+            file << nId << '|';
+        file << "\r\n";
+    }
+    rules.SetTestIniPath(path);
+    random.nValue = 2;  // the first banker
+    ASSERT_EQ(1, StartRound(rules));
+    std::remove(path.c_str());
+    ASSERT_EQ(2, rules.GetBanker());
+    for (int i = 0; i < kCardCount; ++i)
+        ASSERT_EQ(order[static_cast<size_t>(i)], rules.GetDeckRecord(i).nId) << "deck index " << i;
+    std::vector<int> held = HeldCards(rules, 2), wanted = WinsOnPaoChair1();
+    std::sort(held.begin(), held.end());
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(wanted, held);
+    EXPECT_EQ(kPao, rules.GetLastCard());
+    EXPECT_EQ(2, rules.GetLastCardChair());
+
+    ASSERT_TRUE(rules.GetClaimWord(2) & OP_HU);
+    const OperationRequest hu = Request(2, 2, kPao);
+    ASSERT_EQ(1, rules.CheckHuRequest(hu));
+    ASSERT_EQ(1, rules.ApplyHu(hu));
+    EXPECT_EQ(RESULT_WIN_ON_OWN_CARD | RESULT_BANKER_NO_CLAIM, rules.SetWinFlags(2));
+    const RoundResult r = Result();
+    EXPECT_EQ(2, r.nWinner);
+    EXPECT_EQ(17, r.winnerHu.reserved[0]);
+    EXPECT_EQ(51, r.winnerHu.reserved[1]);
+    EXPECT_EQ((std::vector<int>{-51, -51, 153, -51}), std::vector<int>(r.anScoreDelta, r.anScoreDelta + 4));
+    EXPECT_EQ(2, r.nNextBanker);
+}

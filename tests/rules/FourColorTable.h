@@ -36,8 +36,9 @@ struct PreparedDeal {
     std::vector<int> wall;                 // the first cards to draw
 };
 
-// A deck order for banker 0: deal position 4p+j goes to chair 0, 3, 2, 1 for j = 0..3.
-inline std::vector<int> DeckOrder(const PreparedDeal& deal)
+// A deck order for the banker: deal position 4p+j goes to the j-th chair in
+// turn order from the banker (0, 3, 2, 1 for banker 0).
+inline std::vector<int> DeckOrder(const PreparedDeal& deal, int nBanker = 0)
 {
     std::set<int> used(deal.wall.begin(), deal.wall.end());
     for (const auto& hand : deal.hands)
@@ -54,7 +55,9 @@ inline std::vector<int> DeckOrder(const PreparedDeal& deal)
     // gives none of them four of a code.
     size_t nNext = 0;
     std::vector<int> order(kCardCount, -1);
-    const int anChairOfSlot[kChairCount] = {0, 3, 2, 1};
+    int anChairOfSlot[kChairCount];
+    for (int j = 0; j < kChairCount; ++j)
+        anChairOfSlot[j] = (nBanker + kChairCount - j) % kChairCount;
     for (int i = 0; i < 80; ++i) {
         const std::vector<int>& hand = deal.hands[anChairOfSlot[i % 4]];
         const size_t p = static_cast<size_t>(i / 4);
@@ -126,12 +129,17 @@ inline std::string CheckCards(const CFourColorRules& rules)
     std::vector<int> tally[kChairCount];
     for (auto& t : tally)
         t.assign(kTallySize, 0);
-    int nOpen = 0;
+    int nOpen = 0, nWall = 0;
     std::vector<int> seen(kCardCount, 0);
     for (int i = 0; i < kCardCount; ++i) {
         const CardRecord& card = rules.GetDeckRecord(i);
         if (!IsValidCard(card.nId) || seen[card.nId]++)
             error << "deck id " << card.nId << " at " << i << "; ";
+        if (card.nState == CARD_IN_WALL) {
+            ++nWall;
+            if (card.nOwner != -1)
+                error << "wall card " << card.nId << " has owner " << card.nOwner << "; ";
+        }
         if (card.nState == CARD_HELD) {
             if (card.nOwner < 0 || card.nOwner >= kChairCount)
                 error << "held card " << card.nId << " without owner; ";
@@ -147,6 +155,10 @@ inline std::string CheckCards(const CFourColorRules& rules)
     }
     if (nOpen > 1)
         error << nOpen << " open cards; ";
+    // Every card dealt, turned up by a draw or drawn as a replacement has left the wall.
+    const int nUndealt = kCardCount - rules.GetDealtCount() - rules.GetReplacementDraws();
+    if (nWall != nUndealt)
+        error << nWall << " cards in the wall, " << nUndealt << " not dealt or drawn; ";
     auto place = [&](int nId, int nChair, int nState, const char* pWhere) {
         if (!IsValidCard(nId)) {
             error << pWhere << " holds id " << nId << "; ";

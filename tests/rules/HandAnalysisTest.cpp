@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -206,3 +207,155 @@ TEST(HandAnalysis, ClaimTestsOnCounts)
 }
 
 }  // namespace
+
+namespace {
+
+HuMeld Meld(int nKind, int a, int b, int c = -1, int d = -1) { return HuMeld{nKind, {a, b, c, d}, {0, 0}}; }
+
+} // namespace
+
+TEST(HandAnalysis, TileLookupsAndSelections)
+{
+    const HandContext ctx = Context(HAND_JOKERS, kEastTile);
+    int four[4] = {1, 2, 3, 4};
+    ClearFourInts(four);
+    EXPECT_EQ((std::vector<int>(four, four + 4)), (std::vector<int>{-1, -1, -1, -1}));
+    EXPECT_EQ(FindTileOfCode(ctx, 13), Tile(13));
+    EXPECT_EQ(FindTileOfCode(ctx, 31), kEastTile);
+    EXPECT_EQ(FindTileOfCode(ctx, 41), 136);
+    EXPECT_EQ(FindTileOfCode(ctx, 10), -1);
+    EXPECT_EQ(IsSameTileCode(ctx, Tile(13), Tile(13) + 9), 1);  // the next copy of 3 of suit 1
+    EXPECT_EQ(IsSameTileCode(ctx, Tile(13), Tile(14)), 0);
+    EXPECT_EQ(IsSameTileCode(ctx, -1, -1), 0);
+
+    const int ids[] = {Tile(13), -1, Tile(14), Tile(13) + 9, Tile(13) + 18, Tile(13) + 27};
+    int out[4];
+    EXPECT_EQ(SelectTilesOfCode(ctx, ids, 6, 13, out, 3), 3);
+    EXPECT_EQ((std::vector<int>(out, out + 3)), (std::vector<int>{Tile(13), Tile(13) + 9, Tile(13) + 18}));
+    EXPECT_EQ(SelectTilesLikeTile(ctx, ids, 6, Tile(13) + 27, out, 4), 4);
+    EXPECT_EQ(SelectTilesOfCode(ctx, ids, 6, 0, out, 4), 0);  // the -1 is no tile of code 0
+
+    EXPECT_EQ(GetJokerCode(ctx), 37);
+    EXPECT_EQ(IsJokerSubstituteCode(ctx, 37), 1);
+    EXPECT_EQ(IsJokerSubstituteCode(ctx, 31), 0);
+    EXPECT_EQ(IsJokerSubstituteCode(Context(0, kEastTile), 37), 0);
+    EXPECT_EQ(IsFlowerTile(ctx, 136), 1);
+    EXPECT_EQ(IsFlowerTile(ctx, kEastTile), 0);
+    EXPECT_EQ(IsFlowerTile(ctx, -1), 0);
+}
+
+TEST(HandAnalysis, JokerMeldsAreAddedFromThePoolWithFewerLeft)
+{
+    HuResult result;
+    ClearHuResult(&result);
+    int nJokersA = 1, nJokersB = 2;
+    // A run 4-5-6 with the 5 from a joker: pool A has fewer left.
+    ASSERT_EQ(AddHuMeld(&result, HU_MELD_RUN, 4, &nJokersA, &nJokersB, 31, 32, 0x2), 1);
+    EXPECT_EQ((std::vector<int>(result.aMelds[0].anCodes, result.aMelds[0].anCodes + 4)),
+              (std::vector<int>{4, -31, 6, -1}));
+    EXPECT_EQ(nJokersA, 0);
+    // Three jokers wanted, two left: refused, nothing taken.
+    EXPECT_EQ(AppendHuMeld(&result, HU_MELD_TRIPLET, &nJokersA, &nJokersB, 31, 32), 0);
+    EXPECT_EQ(nJokersB, 2);
+    EXPECT_EQ(result.nMeldCount, 1);
+    // A pair of jokers from the one pool left; a run cannot be all jokers.
+    ASSERT_EQ(AppendHuMeld(&result, HU_MELD_PAIR, &nJokersA, &nJokersB, 31, 32), 1);
+    EXPECT_EQ((std::vector<int>(result.aMelds[1].anCodes, result.aMelds[1].anCodes + 4)),
+              (std::vector<int>{-32, -32, -1, -1}));
+    EXPECT_EQ(nJokersB, 0);
+    EXPECT_EQ(AppendHuMeld(&result, HU_MELD_RUN, &nJokersA, &nJokersB, 31, 32), 0);
+    EXPECT_EQ(CountJokerTilesInMelds(result), 3);
+}
+
+TEST(HandAnalysis, JokerMeldsReadAsTheirOwnTiles)
+{
+    struct Case {
+        const char* pszName;
+        HuMeld meld;
+        int nOptions;
+        int bValid;
+    } cases[] = {
+        {"pair of a joker's own code", Meld(HU_MELD_PAIR, 31, -31), 0, 1},
+        {"pair of two codes", Meld(HU_MELD_PAIR, 13, -31), 0, 0},
+        {"triplet of the joker code", Meld(HU_MELD_TRIPLET, -31, -31, 31), 0, 1},
+        {"quad short of a tile", Meld(HU_MELD_QUAD, 5, 5, -5), 0, 0},
+        {"numbered run", Meld(HU_MELD_RUN, 7, -8, 9), 0, 1},
+        {"run across suits", Meld(HU_MELD_RUN, 8, 9, -11), 0, 0},
+        {"run of a joker that is another tile", Meld(HU_MELD_RUN, 4, -31, 6), 0, 0},
+        {"wind run with honour runs", Meld(HU_MELD_RUN, 31, 32, -34), HAND_HONOUR_RUNS, 1},
+        {"wind run without them", Meld(HU_MELD_RUN, 31, 32, -34), 0, 0},
+        {"wind and dragon", Meld(HU_MELD_RUN, 33, 34, -35), HAND_HONOUR_RUNS, 0},
+        {"special hand entry", Meld(HU_MELD_SEVEN_HONOURS, 31, 32, 33, -31), 0, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        const HandContext ctx = Context(HAND_JOKERS | c.nOptions, kEastTile);
+        EXPECT_EQ(IsMeldValidAsTiles(ctx, c.meld), c.bValid);
+        HuResult result;
+        ClearHuResult(&result);
+        AddHuMeldTiles(&result, HU_MELD_RUN, 1, 2, 3, -1);  // no joker: never looked at
+        AddHuMeldTiles(&result, c.meld.nKind, c.meld.anCodes[0], c.meld.anCodes[1], c.meld.anCodes[2],
+                       c.meld.anCodes[3]);
+        EXPECT_EQ(CheckJokerMeldsAsTiles(ctx, result), c.bValid);
+    }
+    // A meld without jokers is not checked, whatever it holds.
+    HuResult plain;
+    ClearHuResult(&plain);
+    AddHuMeldTiles(&plain, HU_MELD_PAIR, 13, 14, -1, -1);
+    EXPECT_EQ(CheckJokerMeldsAsTiles(Context(HAND_JOKERS, kEastTile), plain), 1);
+}
+
+// Self-drawn with one joker and the partner missing: the plain wait fails
+// unless its option lets the joker stand in; the joker variant always does.
+TEST(HandAnalysis, WaitShapesWithJokerPartners)
+{
+    using Checker = int (*)(const HandContext&, const int*, int, HuResult*, int);
+    struct Case {
+        const char* pszName;
+        Counts hand;
+        int nWinCode;
+        Checker plain;
+        Checker withJokers;
+        int nOption;
+        int nWaitBit;
+    } cases[] = {
+        {"pair", {1, 1, 1, 4, 5, 6, 7, 8, 9, 12, 13, 14, 31}, 22, CheckPairWait, CheckPairWaitWithJokers,
+         HAND_SELF_JOKER_PAIR, HU_WAIT_PAIR},
+        {"triplet", {1, 1, 1, 4, 5, 6, 7, 8, 9, 22, 22, 13, 31}, 13, CheckTripletWait, CheckTripletWaitWithJokers,
+         HAND_SELF_JOKER_TRIPLET, HU_WAIT_TRIPLET},
+        {"middle", {1, 1, 1, 4, 5, 6, 7, 8, 9, 12, 22, 22, 31}, 13, CheckMiddleWait, CheckMiddleWaitWithJokers,
+         HAND_SELF_JOKER_MIDDLE, HU_WAIT_MIDDLE},
+        {"edge", {1, 1, 1, 4, 5, 6, 7, 8, 9, 11, 22, 22, 31}, 13, CheckEdgeWait, CheckEdgeWaitWithJokers,
+         HAND_SELF_JOKER_EDGE, HU_WAIT_EDGE},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        HuResult result;
+        ClearHuResult(&result);
+        const HandContext strict = Context(HAND_JOKERS, kEastTile);
+        EXPECT_EQ(c.plain(strict, c.hand.an, Tile(c.nWinCode), &result, HU_KIND_SELF_DRAWN), 0);
+        ASSERT_EQ(c.withJokers(strict, c.hand.an, Tile(c.nWinCode), &result, HU_KIND_SELF_DRAWN), 8);
+        EXPECT_EQ(result.nWord1 & c.nWaitBit, c.nWaitBit);
+        EXPECT_EQ(CountJokerTilesInMelds(result), 1);
+        const HandContext allowed = Context(HAND_JOKERS | c.nOption, kEastTile);
+        EXPECT_EQ(c.plain(allowed, c.hand.an, Tile(c.nWinCode), &result, HU_KIND_SELF_DRAWN), 8);
+        EXPECT_EQ(c.plain(allowed, c.hand.an, Tile(c.nWinCode), &result, HU_KIND_DISCARD), 0);
+    }
+}
+
+TEST(HandAnalysis, HonourRunWaitNeedsItsOption)
+{
+    const Counts hand{1, 1, 1, 4, 5, 6, 7, 8, 9, 31, 32, 22, 22};
+    int partners[3];
+    ASSERT_EQ(ListHonourRunPartners(33, partners), 3);
+    EXPECT_EQ((std::vector<int>(partners, partners + 3)), (std::vector<int>{31, 32, 34}));
+    EXPECT_EQ(ListHonourRunPartners(36, partners), 2);
+    EXPECT_EQ(ListHonourRunPartners(13, partners), 0);
+    HuResult result;
+    ClearHuResult(&result);
+    EXPECT_EQ(CheckHonourRunWait(Context(0), hand.an, Tile(33), &result, HU_KIND_DISCARD), 0);
+    ASSERT_EQ(CheckHonourRunWait(Context(HAND_HONOUR_RUNS), hand.an, Tile(33), &result, HU_KIND_DISCARD), 8);
+    EXPECT_EQ(result.nWord1, HU_WAIT_TWO_SIDED);
+}

@@ -185,3 +185,100 @@ TEST(MahjongHu, ReplyCodeAndBankerFlag)
 }
 
 }  // namespace
+
+namespace {
+
+// Chair 0 discards a 5 that chair 2 gangs with three held 5s; chair 1
+// waits on the 5 (a triplet, a pair and 3-4), chair 3 holds nothing that wins.
+struct RobScene
+{
+    CScoringTable table{0x1000};
+    int nFive = -1;
+    std::vector<int> gangTiles;
+
+    RobScene()
+    {
+        table.LayOutWall(0);
+        nFive = table.Give(0, {5, 17})[0];
+        gangTiles = table.Give(2, {5, 5, 5});
+        table.Give(1, {1, 1, 1, 3, 4, 9, 9});
+        table.Give(3, {19, 29});
+        table.Discard(0, nFive);
+    }
+    OperationRequest Gang() const
+    {
+        return MakeClaim(2, 0, nFive, {gangTiles[0], gangTiles[1], gangTiles[2]}, GANG_ON_DISCARD);
+    }
+    OperationRequest Rob(int nChair) const
+    {
+        OperationRequest request = MakeClaim(nChair, 0, nFive, {});
+        request.anCards[0] = HU_KIND_ROB;
+        request.anCards[1] = ROB_EXPOSED;
+        return request;
+    }
+};
+
+}  // namespace
+
+TEST(MahjongHu, TheGangWaitsInsideTheWindowWhileAChairCanRob)
+{
+    RobScene scene;
+    ASSERT_EQ(scene.table.CheckGangRequest(scene.Gang()), 1);
+    EXPECT_EQ(scene.table.IsGangOutranked(scene.Gang()), 1);
+    scene.table.clock.Advance(18999);
+    EXPECT_EQ(scene.table.IsGangOutranked(scene.Gang()), 1);
+    scene.table.clock.Advance(1);
+    EXPECT_EQ(scene.table.IsGangOutranked(scene.Gang()), 0);
+}
+
+TEST(MahjongHu, RobbingTheGangFromArmingToTheWinner)
+{
+    RobScene scene;
+    CScoringTable& table = scene.table;
+    EXPECT_EQ(table.CheckHuRequest(scene.Rob(1)), 0);  // nothing armed yet
+    ASSERT_EQ(table.ArmRobGang(scene.Gang()), 1);
+    EXPECT_EQ(table.GetState() & STATE_ROB_EXPOSED, STATE_ROB_EXPOSED);
+    EXPECT_EQ(table.CheckHuRequest(scene.Rob(2)), 0);  // the ganging chair
+    EXPECT_EQ(table.CheckHuRequest(scene.Rob(3)), 0);  // a hand that does not win
+    ASSERT_EQ(table.CheckHuRequest(scene.Rob(1)), 1);
+    ASSERT_EQ(table.ApplyHu(scene.Rob(1)), 1);
+    EXPECT_EQ(table.GetWinner(), 1);
+    EXPECT_EQ(table.GetWinnerCount(), 1);
+    EXPECT_EQ(table.GetWinningCard(), scene.nFive);
+    EXPECT_EQ(table.GetWinningDiscarder(), 2);  // the robbed gang's chair pays
+    EXPECT_GT(table.GetHuValue(1), 0);
+    EXPECT_EQ(table.GetHuResult(1).nWord0 & HU_KIND_ROB, HU_KIND_ROB);
+    EXPECT_EQ(table.SetWinFlags(1) & (WIN_ROBBED_GANG | WIN_ON_DISCARD | WIN_SELF_DRAWN), WIN_ROBBED_GANG);
+}
+
+TEST(MahjongHu, ConcealedGangAndTheSpecialHuCheck)
+{
+    CScoringTable table;
+    table.LayOutWall(1);
+    const std::vector<int> quad = table.Give(1, {7, 7, 7, 7});
+    table.Give(1, {11});
+    const OperationRequest gang = MakeClaim(1, 1, quad[3], {quad[0], quad[1], quad[2]}, GANG_CONCEALED);
+    ASSERT_EQ(table.CheckConcealedGangRequest(gang), 1);
+    EXPECT_EQ(table.CheckConcealedGangRequest(MakeClaim(1, 1, quad[3], {quad[0], quad[0], quad[1]}, GANG_CONCEALED)), 0);
+    table.ApplyConcealedGang(gang);
+    ASSERT_EQ(table.GetMelds(MELDS_CONCEALED_GANG, 1).size(), 1u);
+    const TileMeldEntry& meld = table.GetMelds(MELDS_CONCEALED_GANG, 1)[0];
+    EXPECT_EQ((std::vector<int>(meld.anTiles, meld.anTiles + 4)), (std::vector<int>{quad[0], quad[1], quad[2], quad[3]}));
+    EXPECT_EQ(table.CountChairCards(1), 1);
+    EXPECT_EQ(table.GetAfterGangFlag(), 1);
+    EXPECT_EQ(table.GetCurrentChair(), 1);
+
+    // Seven pairs complete on the last single; another tile completes nothing.
+    CScoringTable pairs;
+    pairs.LayOutWall(0);
+    pairs.Give(2, {1, 1, 3, 3, 5, 5, 12, 12, 14, 14, 26, 26, 31});
+    const int nLast = pairs.Give(3, {31})[0];
+    const int nOther = pairs.Give(3, {9})[0];
+    HuResult result;
+    ClearHuResult(&result);
+    ASSERT_EQ(pairs.CheckSpecialHu(2, nLast, &result, HU_KIND_DISCARD), CLAIM_HU);
+    EXPECT_EQ(result.nWord0 & HU_PATTERN_SEVEN_PAIRS, HU_PATTERN_SEVEN_PAIRS);
+    EXPECT_EQ(result.nMeldCount, 7);
+    ClearHuResult(&result);
+    EXPECT_EQ(pairs.CheckSpecialHu(2, nOther, &result, HU_KIND_DISCARD), 0);
+}

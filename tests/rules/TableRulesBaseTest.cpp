@@ -1,5 +1,6 @@
 #include "rules/TableRulesBase.h"
 
+#include "rules/FourColorCards.h"
 #include "rules/RecordBytes.h"
 
 #include <gtest/gtest.h>
@@ -361,3 +362,43 @@ TEST(TableRulesBase, TurnTimeoutAndChairCounters)
 }
 
 }  // namespace
+
+TEST(TableRulesBase, FreeHelpersOnFlagsNamesAndRecords)
+{
+    const struct {
+        int anFlags[3];
+        int bFlag2, bFlag4, bFlag4000;
+    } cases[] = {
+        {{0x2, 0x6, 0x4002}, 1, 0, 0},
+        {{0x4, 0x4004, 0x6}, 0, 1, 0},
+        {{0x4000, 0x4004, 0x7FFF}, 0, 0, 1},
+        {{0x4006, 0x4006, 0x4006}, 1, 1, 1},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(AllHaveFlag2(c.anFlags, 3), c.bFlag2);
+        EXPECT_EQ(AllHaveFlag4(c.anFlags, 3), c.bFlag4);
+        EXPECT_EQ(AllHaveFlag4000(c.anFlags, 3), c.bFlag4000);
+    }
+
+    LevelTitleMap titles;
+    LevelTitle title;
+    title.nKey = 3;
+    std::memcpy(title.szTitle, "\xb8\xdf\xca\xd6", 5);  // a two-character GBK title
+    titles[3] = title;
+    char szName[16];
+    EXPECT_EQ(FindUserName(titles, 3, szName, sizeof szName), szName);
+    EXPECT_STREQ(szName, "\xb8\xdf\xca\xd6");
+    std::memcpy(szName, "stale", 6);
+    EXPECT_EQ(FindUserName(titles, 4, szName, sizeof szName), szName);
+    EXPECT_STREQ(szName, "");
+
+    std::vector<Record7> dst = {Record7{9, 9, 9, 9, 9, 9, 9}, Record7{8, 8, 8, 8, 8, 8, 8}};
+    const std::vector<Record7> src = {Record7{1, 2, 3, 4, 5, 6, 7}};
+    CopyRecords7(dst, src);
+    EXPECT_EQ(dst, src);
+
+    int32_t anCards[3] = {5, 6, 7};
+    EXPECT_EQ(FillMinusOne(anCards, 2), -1);
+    EXPECT_EQ((std::vector<int32_t>(anCards, anCards + 3)), (std::vector<int32_t>{-1, -1, 7}));
+}

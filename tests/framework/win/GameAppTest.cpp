@@ -1,5 +1,6 @@
 #include "framework/win/GameApp.h"
 
+#include "framework/win/FrameworkResources.h"
 #include "framework/win/GameConnection.h"
 #include "tests/support/LogCapture.h"
 
@@ -171,15 +172,63 @@ TEST_F(GameAppTest, CommandLinesNotFromTheHallEndStartUpBeforeAnyConnection)
     EXPECT_NE(std::string::npos, m_log.Text().find("started without the hall's command line"));
 }
 
+// The wait dialogs of threads other than the caller's (earlier tests may
+// have left some behind).
+std::vector<HWND> RelayWaitDialogs()
+{
+    struct Search {
+        DWORD dwCaller;
+        std::vector<HWND> found;
+    } search{GetCurrentThreadId(), {}};
+    EnumWindows(
+        [](HWND hWnd, LPARAM lParam) -> BOOL {
+            auto* pSearch = reinterpret_cast<Search*>(lParam);
+            DWORD dwProcess = 0;
+            const DWORD dwThread = GetWindowThreadProcessId(hWnd, &dwProcess);
+            if (dwProcess == GetCurrentProcessId() && dwThread != pSearch->dwCaller && GetDlgItem(hWnd, IDC_WAIT_TEXT))
+                pSearch->found.push_back(hWnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// A wait dialog that is not among the given ones, or null.
+HWND NewRelayWaitDialog(const std::vector<HWND>& before)
+{
+    for (HWND hWnd : RelayWaitDialogs())
+        if (std::find(before.begin(), before.end(), hWnd) == before.end())
+            return hWnd;
+    return nullptr;
+}
+
+std::wstring WaitText(HWND hDialog)
+{
+    wchar_t szText[128] = {};
+    GetDlgItemTextW(hDialog, IDC_WAIT_TEXT, szText, 128);
+    return szText;
+}
+
+// A text shown before the relay thread runs reaches nothing: the thread's
+// wait dialog comes up empty and hidden, and the thread ends in time with it.
+// (Under Wine without a window manager showing the dialog takes seconds, so
+// no text is shown here.)
 TEST_F(GameAppTest, StatusTextsWaitForTheRelayThread)
 {
+    const std::vector<HWND> before = RelayWaitDialogs();
     m_app.ShowStatusText("early", 1);  // no relay thread yet: nothing is posted
     ASSERT_TRUE(m_app.StartCommThread());
-    m_app.ShowStatusText("正在连接游戏服务器......", 0);  // hides: under Wine without a window manager
-                                                        // hiding a shown window takes seconds
+    HWND hDialog = nullptr;
+    for (const DWORD dwEnd = GetTickCount() + 2000; !hDialog && GetTickCount() < dwEnd; Sleep(10))
+        hDialog = NewRelayWaitDialog(before);
+    ASSERT_TRUE(hDialog);
+    EXPECT_EQ(L"", WaitText(hDialog));
+    EXPECT_FALSE(IsWindowVisible(hDialog));
+    m_app.ShowStatusText(nullptr, 0);
     m_app.StopCommThread();
     m_app.StopCommThread();  // once is enough; a second call does nothing
     EXPECT_EQ(std::string::npos, m_log.Text().find("relay thread did not end"));
+    EXPECT_FALSE(IsWindow(hDialog));
 }
 
 // A folder of the test's own beside the program, with its full path.

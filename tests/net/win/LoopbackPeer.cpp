@@ -7,6 +7,7 @@ CLoopbackPeer::CLoopbackPeer()
     : m_listener(ListenOnLoopback(&m_nPort)), m_connection(INVALID_SOCKET), m_receiver(this)
 {
     m_receiver.SetCodec(GameCodec());
+    m_receiver.ExpectGreeting(0);  // ReadRaw takes the client's greeting
 }
 
 CLoopbackPeer::~CLoopbackPeer()

@@ -1,12 +1,18 @@
 #include "net/win/MsgSocket.h"
 
 #include "net/Wire.h"
+#include "net/win/ProxySocket.h"
 #include "tests/net/NetTestUtil.h"
+#include "tests/net/win/LoopbackListener.h"
 #include "tests/net/win/LoopbackPeer.h"
+#include "tests/net/win/ProxyPeer.h"
+#include "tests/support/LogCapture.h"
 #include "tests/net/win/SocketTestBase.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <future>
 
@@ -53,9 +59,71 @@ std::vector<uint8_t> Slice(const std::vector<uint8_t>& bytes, size_t from, size_
     return std::vector<uint8_t>(bytes.begin() + from, bytes.begin() + to);
 }
 
+// A messaging socket that watches its own hooks; unless a test asks for
+// more, it behaves as the base class.
+class CProbeSocket : public CMsgSocket {
+public:
+    CProbeSocket() : CMsgSocket(TestKey(), 128, CODEC_MODE_AES, 0, 1, CHUNK_MAX) {}
+    ~CProbeSocket() override { Close(); }
+    using CMsgSocket::SetCloseLimits;
+
+    int nSendBuffer = 0;            // SO_SNDBUF of the next socket; 0 keeps the system's
+    HANDLE hHoldRawData = nullptr;  // when set, OnRawData waits for it
+    HANDLE hInRawData = nullptr;    // set when OnRawData starts waiting
+    std::atomic<int> nValidated{0}, nDispatched{0}, nRepliesDelivered{0}, nWouldBlock{0};
+    std::atomic<HWND> hWindow{nullptr};
+
+protected:
+    SOCKET CreateSocket() override
+    {
+        const SOCKET s = CMsgSocket::CreateSocket();
+        if (nSendBuffer)
+            setsockopt(s, SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&nSendBuffer), sizeof nSendBuffer);
+        return s;
+    }
+    HWND CreateSocketWindow() override
+    {
+        const HWND hWnd = CMsgSocket::CreateSocketWindow();
+        hWindow = hWnd;
+        return hWnd;
+    }
+    int ValidatePacket(ConnectionEntry* pEntry, const uint8_t* pPacket, uint32_t nSize) override
+    {
+        ++nValidated;
+        return CMsgSocket::ValidatePacket(pEntry, pPacket, nSize);
+    }
+    int DispatchPacket(ConnectionEntry* pEntry, const uint8_t* pPacket, uint32_t nSize) override
+    {
+        ++nDispatched;
+        return CMsgSocket::DispatchPacket(pEntry, pPacket, nSize);
+    }
+    void DeliverReply(ConnectionEntry* pEntry, uint32_t nSequence) override
+    {
+        ++nRepliesDelivered;
+        CMsgSocket::DeliverReply(pEntry, nSequence);
+    }
+    int Send(const void* pData, int n) override
+    {
+        const int r = CMsgSocket::Send(pData, n);
+        const int nError = WSAGetLastError();
+        if (r < 0 && nError == WSAEWOULDBLOCK)
+            ++nWouldBlock;
+        WSASetLastError(nError);
+        return r;
+    }
+    int OnRawData(ConnectionEntry* pEntry, const uint8_t* pData, int n) override
+    {
+        if (hHoldRawData) {
+            SetEvent(hInRawData);
+            WaitForSingleObject(hHoldRawData, 2 * kEventWaitMs);
+        }
+        return CMsgSocket::OnRawData(pEntry, pData, n);
+    }
+};
+
 class MsgSocketTest : public MsgSocketSuiteTest {
 protected:
-    MsgSocketTest() : m_socket(TestKey(), 128, CODEC_MODE_AES, 0, 1, CHUNK_MAX)
+    MsgSocketTest()
     {
         MSG msg;  // gives the test thread its queue: it receives the socket's events
         PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
@@ -131,7 +199,7 @@ protected:
     }
 
     CLoopbackPeer m_peer;
-    CMsgSocket m_socket;
+    CProbeSocket m_socket;
 };
 
 } // namespace
@@ -346,4 +414,227 @@ TEST_F(MsgSocketTest, AttachTakesOverAConnectedSocket)
     auto reply = RequestAsync(201008, 0, 1, kEventWaitMs);
     m_peer.Send(MessageWire(PACKET_TYPE_REPLY, PeerRead().context.nSequence, 10, 0));
     EXPECT_EQ(reply.get().nResult, 1);
+}
+
+TEST_F(MsgSocketTest, EveryPacketPassesTheHooksAndTheCountersCountTheReads)
+{
+    ConnectAndGreet();
+    auto reply = RequestAsync(201002, 0, 1, kEventWaitMs);
+    const std::vector<uint8_t> wire = MessageWire(PACKET_TYPE_REPLY, PeerRead().context.nSequence, 10, 8000);
+    int nPackets = 0;
+    for (size_t i = 0; i < wire.size(); i += 4 + ReadU32(&wire[i]))
+        ++nPackets;
+    ASSERT_GT(nPackets, 2);
+    const std::vector<uint8_t> bytes = Concat(GreetingBytes(), wire);
+    m_peer.Send(bytes);
+    EXPECT_EQ(reply.get().nResult, 1);
+    EXPECT_EQ(m_socket.nValidated, nPackets);
+    EXPECT_EQ(m_socket.nDispatched, nPackets);
+    EXPECT_EQ(m_socket.nRepliesDelivered, 1);
+    EXPECT_EQ(m_socket.GetBytesReceived(), static_cast<LONG>(bytes.size()));
+    EXPECT_GE(m_socket.GetReadCount(), 1);
+    m_socket.Close();
+    EXPECT_EQ(m_socket.GetBytesReceived(), 0);
+    EXPECT_EQ(m_socket.GetReadCount(), 0);
+}
+
+// A listener that never accepts, its queue already full: the handshake of
+// one more connection is never answered.
+TEST_F(MsgSocketTest, ConnectToAHostThatNeverAnswersFailsAtItsTimeOut)
+{
+    int nPort = 0;
+    const SOCKET listener = ListenOnLoopback(&nPort);
+    ASSERT_NE(nPort, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<u_short>(nPort));
+    std::vector<SOCKET> queued;
+    for (int i = 0; i < 4; ++i) {
+        const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        u_long nonBlocking = 1;
+        ioctlsocket(s, FIONBIO, &nonBlocking);
+        connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        queued.push_back(s);
+    }
+    Sleep(100);
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_EQ(m_socket.Connect("127.0.0.1", nPort, 1, nullptr, GetCurrentThreadId(), 0, kGreetingText,
+                               sizeof kGreetingText, 0),
+              0);
+    const ULONGLONG elapsed = GetTickCount64() - start;
+    EXPECT_GE(elapsed, 900u);
+    EXPECT_LT(elapsed, 3000u);
+    EXPECT_EQ(m_socket.GetSocket(), INVALID_SOCKET);
+    EXPECT_EQ(m_socket.GetId(), 0);
+    for (SOCKET s : queued)
+        closesocket(s);
+    closesocket(listener);
+}
+
+// The sender's socket buffer is small and the peer reads nothing at first:
+// SendAll meets WSAEWOULDBLOCK, waits for the writable event and goes on
+// once the peer reads.
+TEST_F(MsgSocketTest, SendWaitsForTheWritableEventWhileThePeerDoesNotRead)
+{
+    m_socket.nSendBuffer = 8192;
+    ConnectAndGreet();
+    const uint32_t nSize = 1u << 20;
+    auto sent = RequestAsync(201050, nSize, 0, kEventWaitMs);
+    EXPECT_EQ(sent.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    const PeerMessage message = PeerRead();
+    EXPECT_EQ(message.nRequest, 201050u);
+    EXPECT_EQ(message.data.size(), nSize);
+    const ReplyResult result = sent.get();
+    EXPECT_EQ(result.nResult, 1);
+    EXPECT_EQ(result.bTimedOut, 0);
+    EXPECT_GT(m_socket.nWouldBlock, 0);
+}
+
+// A window as the one receiver: its procedure gets every event, the thread
+// queue none.
+namespace {
+
+std::vector<uint32_t> g_windowEvents;
+
+LRESULT CALLBACK ReceiverWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_SOCKET_EVENT)
+        return DefWindowProcW(hWnd, message, wParam, lParam);
+    const SocketEvent event = TakeSocketEvent(wParam, lParam);
+    g_windowEvents.push_back(event.record->header.nRequest);
+    return 0;
+}
+
+} // namespace
+
+TEST_F(MsgSocketTest, WindowReceiverGetsTheEventsInsteadOfTheThread)
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = ReceiverWindowProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"MsgSocketTestReceiver";
+    ASSERT_TRUE(RegisterClassW(&wc));
+    const HWND hWnd = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                      wc.hInstance, nullptr);
+    ASSERT_TRUE(hWnd);
+    g_windowEvents.clear();
+    ASSERT_EQ(m_socket.Connect("127.0.0.1", m_peer.Port(), 5, hWnd, GetCurrentThreadId(), 0, kGreetingText,
+                               sizeof kGreetingText, 0),
+              1);
+    ASSERT_TRUE(m_peer.Accept());
+    m_peer.Send(Concat(GreetingBytes(), MessageWire(PACKET_TYPE_MESSAGE, 1, 211030, 4)));
+    m_peer.CloseConnection();
+    int nThreadEvents = 0;
+    for (const ULONGLONG deadline = GetTickCount64() + kEventWaitMs;
+         g_windowEvents.size() < 2 && GetTickCount64() < deadline;) {
+        MSG msg;
+        if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_SOCKET_EVENT && !msg.hwnd) {
+                ++nThreadEvents;
+                TakeSocketEvent(msg.wParam, msg.lParam);
+            }
+            DispatchMessageW(&msg);
+        } else {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        }
+    }
+    EXPECT_EQ(g_windowEvents, (std::vector<uint32_t>{211030, SOCKET_EVENT_CLOSED}));
+    EXPECT_EQ(nThreadEvents, 0);
+    m_socket.Close();
+    DestroyWindow(hWnd);
+    UnregisterClassW(wc.lpszClassName, wc.hInstance);
+}
+
+// The notification of the socket's window as the system would post it.
+TEST_F(MsgSocketTest, NotificationWithAnErrorCodePostsASocketError)
+{
+    const struct {
+        const char* pszName;
+        WORD nEvent;
+        WORD nError;
+        uint32_t nExpected;
+    } cases[] = {
+        {"close after a reset", FD_CLOSE, WSAECONNRESET, SOCKET_EVENT_ERROR},
+        {"read with an error", FD_READ, WSAENETDOWN, SOCKET_EVENT_ERROR},
+        {"orderly close", FD_CLOSE, 0, SOCKET_EVENT_CLOSED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CLoopbackPeer peer;
+        ASSERT_EQ(m_socket.Connect("127.0.0.1", peer.Port(), 5, nullptr, GetCurrentThreadId(), 0, kGreetingText,
+                                   sizeof kGreetingText, 0),
+                  1);
+        ASSERT_TRUE(peer.Accept());
+        ASSERT_TRUE(PostMessageW(m_socket.hWindow, WM_SOCKET_NOTIFY, static_cast<WPARAM>(m_socket.GetSocket()),
+                                 WSAMAKESELECTREPLY(c.nEvent, c.nError)));
+        const SocketEvent event = WaitEvent();
+        ASSERT_TRUE(event.record);
+        EXPECT_EQ(event.record->header.nRequest, c.nExpected);
+        EXPECT_EQ(event.context->nSocketId, static_cast<uint32_t>(m_socket.GetId()));
+        m_socket.Close();
+    }
+}
+
+// Through an HTTP proxy without login: the connector's tunnel is handed to
+// the messaging socket, which greets and then talks packets both ways.
+TEST_F(MsgSocketTest, HttpProxyTunnelWithoutLoginCarriesTheConnection)
+{
+    const int kServerPort = 21407;
+    const std::string request = "CONNECT 10.1.2.3:21407 HTTP/1.1\r\nHost: 10.1.2.3:21407\r\n\r\n";
+    const std::vector<uint8_t> answer = Concat(GreetingBytes(), MessageWire(PACKET_TYPE_MESSAGE, 1, 211050, 12));
+    CProxyPeer proxy({{request.size(), "HTTP/1.1 200 Connection established\r\n\r\n"},
+                      {25, std::string(answer.begin(), answer.end())}},
+                     false);
+    CProxyConnector connector;
+    ASSERT_TRUE(connector.ConnectWithTimeoutMs("10.1.2.3", kServerPort, PROXY_HTTP, "127.0.0.1", proxy.Port(),
+                                               nullptr, nullptr, kEventWaitMs));
+    ASSERT_EQ(m_socket.Attach(connector.Detach(), nullptr, GetCurrentThreadId(), 0, kGreetingText,
+                              sizeof kGreetingText, 0, nullptr, 0, 5),
+              1);
+    ExpectEvent(211050, Pattern(12));
+    m_socket.Close();
+    const std::vector<uint8_t> greeting = GreetingBytes();
+    EXPECT_EQ(proxy.Finish(), request + std::string(greeting.begin(), greeting.end()));
+}
+
+// A worker stuck in a hook when Close comes: Close returns after its limit
+// with a log line, the entry the worker holds stays alive, and the worker
+// finishes its read once released, delivering what it had read.
+TEST_F(MsgSocketTest, LateWorkerIsLeftRunningWithWhatItUses)
+{
+    CLogCapture log("MsgSocketTest");
+    const HANDLE hHold = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const HANDLE hIn = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_socket.SetCloseLimits(50, 3000);
+    ConnectAndGreet();
+    m_socket.hInRawData = hIn;
+    m_socket.hHoldRawData = hHold;
+    m_peer.Send(Concat(GreetingBytes(), MessageWire(PACKET_TYPE_MESSAGE, 1, 211060, 4)));
+    ASSERT_EQ(WaitForSingleObject(hIn, kEventWaitMs), WAIT_OBJECT_0);
+
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_EQ(m_socket.Close(), 1);
+    EXPECT_LT(GetTickCount64() - start, 1000u);
+    EXPECT_NE(log.Text().find("the worker did not end within 50 ms"), std::string::npos);
+    EXPECT_EQ(m_socket.GetSocket(), INVALID_SOCKET);
+    m_socket.hHoldRawData = nullptr;
+    SetEvent(hHold);
+    SocketEvent event = WaitEvent();
+    ASSERT_TRUE(event.record);
+    EXPECT_EQ(event.record->header.nRequest, 211060u);
+
+    // The object connects again while nothing of the old connection is in its way.
+    CLoopbackPeer next;
+    ASSERT_EQ(m_socket.Connect("127.0.0.1", next.Port(), 5, nullptr, GetCurrentThreadId(), 0, kGreetingText,
+                               sizeof kGreetingText, 0),
+              1);
+    ASSERT_TRUE(next.Accept());
+    next.Send(Concat(GreetingBytes(), MessageWire(PACKET_TYPE_MESSAGE, 1, 211070, 4)));
+    event = WaitEvent();
+    ASSERT_TRUE(event.record);
+    EXPECT_EQ(event.record->header.nRequest, 211070u);
+    m_socket.Close();
+    CloseHandle(hHold);
+    CloseHandle(hIn);
 }

@@ -233,3 +233,105 @@ TEST_F(ProxySocketTest, OwnerSendWouldBlockDuringTheHandshake)
     connector.Close();
     EXPECT_EQ(B({5, 1, 0, 5, 1, 0, 1, 10, 1, 2, 3, 0x53, 0x9F}), peer.Finish());
 }
+
+namespace {
+
+// Listens through the proxy and takes the peer's connection over into its
+// own socket.
+class CListenProbe : public CProxySocket {
+public:
+    DWORD dwBoundAddress = 0;
+    WORD nBoundPort = 0;
+    int nListenReports = 0;
+    int nFailures = 0;
+    bool bAccepted = false;
+    CAsyncSocket accepted;
+
+protected:
+    void OnProxyFailed(int) override { ++nFailures; }
+    void OnListenFinished(DWORD dwAddress, WORD nPort) override
+    {
+        dwBoundAddress = dwAddress;
+        nBoundPort = nPort;
+        ++nListenReports;
+    }
+    void OnAccept(int nErrorCode) override
+    {
+        CProxySocket::OnAccept(nErrorCode);
+        bAccepted = nErrorCode == 0 && Accept(accepted);
+    }
+};
+
+// Runs the thread's messages (the socket's handlers) until done() or a few seconds.
+template <class Done>
+void PumpUntil(Done done)
+{
+    for (const DWORD dwStart = GetTickCount(); !done() && GetTickCount() - dwStart < kPeerWaitMs;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        if (!done())
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
+}
+
+} // namespace
+
+TEST_F(ProxySocketTest, ListeningThroughTheProxyReportsWhereAndHandsOverThePeer)
+{
+    struct Row {
+        const char* name;
+        int type;
+        std::vector<ProxyScriptStep> script;  // the last reply is followed by the tunnel's first bytes
+        Wire request;                        // what the proxy must have read
+        DWORD dwAddress;                     // network order
+        WORD nPort;                          // network order
+    };
+    const Row kRows[] = {
+        {"SOCKS4", PROXY_SOCKS4,
+         {{9, B({0, 90, 0x12, 0x34, 192, 0, 2, 7})}, {0, B({0, 90, 0, 0, 0, 0, 0, 0})}},
+         B({4, 2, 0, 0, 10, 1, 2, 3, 0}), inet_addr("192.0.2.7"), htons(0x1234)},
+        {"SOCKS4, at the proxy's own address", PROXY_SOCKS4,
+         {{9, B({0, 90, 0x12, 0x34, 0, 0, 0, 0})}, {0, B({0, 90, 0, 0, 0, 0, 0, 0})}},
+         B({4, 2, 0, 0, 10, 1, 2, 3, 0}), inet_addr("127.0.0.1"), htons(0x1234)},
+        {"SOCKS5", PROXY_SOCKS5,
+         {{3, B({5, 0})}, {10, B({5, 0, 0, 1, 192, 0, 2, 7, 0x43, 0x21})},
+          {0, B({5, 0, 0, 1, 10, 1, 2, 3, 0x99, 0x01})}},
+         B({5, 1, 0, 5, 2, 0, 1, 10, 1, 2, 3, 0, 0}), inet_addr("192.0.2.7"), htons(0x4321)},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.name);
+        std::vector<ProxyScriptStep> script = row.script;
+        script.back().reply += kTunnel;
+        CProxyPeer peer(script, false);
+        CListenProbe probe;
+        ASSERT_TRUE(probe.Create());
+        probe.SetProxy(row.type, "127.0.0.1", peer.Port());
+        ASSERT_TRUE(probe.ListenViaProxy(inet_addr("10.1.2.3")));
+        PumpUntil([&] { return probe.bAccepted || probe.nFailures > 0; });
+        ASSERT_TRUE(probe.bAccepted);
+        EXPECT_EQ(1, probe.nListenReports);
+        EXPECT_EQ(row.dwAddress, probe.dwBoundAddress);
+        EXPECT_EQ(row.nPort, probe.nBoundPort);
+        EXPECT_EQ(PROXY_ERR_NONE, probe.GetLastProxyError());
+        EXPECT_EQ(INVALID_SOCKET, probe.m_hSocket);
+        const SOCKET s = probe.accepted.Detach();
+        EXPECT_EQ(kTunnel, ReadTunnel(s, kTunnel.size()));
+        closesocket(s);
+        EXPECT_EQ(row.request, peer.Finish());
+    }
+}
+
+TEST_F(ProxySocketTest, ListeningRefusedByTheProxyFailsTheListenOperation)
+{
+    CProxyPeer peer({{9, B({0, 91, 0, 0, 0, 0, 0, 0})}}, true);
+    CListenProbe probe;
+    ASSERT_TRUE(probe.Create());
+    probe.SetProxy(PROXY_SOCKS4, "127.0.0.1", peer.Port());
+    ASSERT_TRUE(probe.ListenViaProxy(inet_addr("10.1.2.3")));
+    PumpUntil([&] { return probe.nFailures > 0; });
+    EXPECT_EQ(1, probe.nFailures);
+    EXPECT_EQ(0, probe.nListenReports);
+    EXPECT_EQ(PROXY_ERR_REFUSED, probe.GetLastProxyError());
+    EXPECT_EQ(INVALID_SOCKET, probe.m_hSocket);
+}

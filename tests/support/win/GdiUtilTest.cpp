@@ -129,16 +129,22 @@ TEST(GdiUtil, ScaleByDpiTruncatesTowardZero)
         EXPECT_EQ(ScaleByDpi(c.n, c.logPixels * (1.0 / 96)), c.expected) << c.n << " at " << c.logPixels;
 }
 
+// A system set to 120 DPI across and 144 DPI down (the test prefix runs at 96).
 TEST(GdiUtil, MoveWindowDpiScalesEachAxis)
 {
     HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(MoveWindowDpi(window, 10, 20, 200, 100, FALSE));
+    OverrideLogPixels(120, 144);
+    EXPECT_EQ(DpiScaleX(10), 12);
+    EXPECT_EQ(DpiScaleY(10), 15);
+    const BOOL bMoved = MoveWindowDpi(window, 10, 20, 200, 100, FALSE);
+    OverrideLogPixels(0, 0);
+    ASSERT_TRUE(bMoved);
     RECT rect;
     GetWindowRect(window, &rect);
-    EXPECT_EQ(rect.left, DpiScaleX(10));
-    EXPECT_EQ(rect.top, DpiScaleY(20));
-    EXPECT_EQ(rect.right - rect.left, DpiScaleX(200));
-    EXPECT_EQ(rect.bottom - rect.top, DpiScaleY(100));
+    EXPECT_EQ(rect.left, 12);
+    EXPECT_EQ(rect.top, 30);
+    EXPECT_EQ(rect.right - rect.left, 250);
+    EXPECT_EQ(rect.bottom - rect.top, 150);
     DestroyWindow(window);
 }
