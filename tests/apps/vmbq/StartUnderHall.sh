@@ -3,14 +3,23 @@
 # client connects, names its main window to the hall, takes the hall's table
 # and shows its window maximised with every pane (the right-hand panes reach
 # the screen's right edge).
-#   StartUnderHall.sh BUILD_DIR TABLESERVER
-# Skipped (77) without the host build's server or the table's pack.
+#   StartUnderHall.sh BUILD_DIR TABLESERVER REPORT
+# Writes a report of one test case in the GoogleTest form to REPORT; skipped
+# (77, no case) without the host build's server or the table's pack.
 set -u
 build=$1
 server=$2
+report=$3
 bin=$build/bin
-[ -x "$server" ] || { echo "no stand-in server at $server: build the host preset"; exit 77; }
-[ -f "$bin/skins/Common/common.kzr" ] || { echo "no table pack in $bin/skins/Common"; exit 77; }
+# report TESTS FAILURES
+write_report() {
+    mkdir -p "$(dirname "$report")"
+    printf '<?xml version="1.0" encoding="UTF-8"?>\n<testsuites tests="%d" failures="%d" name="vmbq_start">\n</testsuites>\n' \
+        "$1" "$2" >"$report"
+}
+skip() { echo "skipped: $*"; write_report 0 0; exit 77; }
+[ -x "$server" ] || skip "no stand-in server at $server: build the host preset"
+[ -f "$bin/skins/Common/common.kzr" ] || skip "no table pack in $bin/skins/Common"
 
 scratch=$(mktemp -d)
 server_pid=
@@ -22,7 +31,13 @@ finish() {
     rm -rf "$scratch"
 }
 trap finish EXIT
-fail() { echo "FAILED: $*"; echo "-- hall reports:"; cat "$scratch/reports.txt" 2>/dev/null; exit 1; }
+fail() {
+    echo "FAILED: $*"
+    echo "-- hall reports:"
+    cat "$scratch/reports.txt" 2>/dev/null
+    write_report 1 1
+    exit 1
+}
 
 # The server reads the client's key beside itself.
 cp "$server" "$scratch/tableserver"
@@ -60,3 +75,4 @@ while :; do
     i=$((i + 1)); [ $i -le 20 ] || fail "the main window does not reach the screen's right edge ($pixel)"
 done
 echo "main window shown, right edge $pixel"
+write_report 1 0
