@@ -2,15 +2,21 @@
 
 #include "framework/FrameworkMessages.h"
 #include "framework/SkinLibrary.h"
+#include "framework/SkinManager.h"
 #include "framework/win/GameApp.h"
+#include "framework/win/GameChatView.h"
+#include "framework/win/GameCommThread.h"
+#include "framework/win/GamePlayerView.h"
 #include "framework/win/GameConnection.h"
 #include "framework/win/GameTableView.h"
 #include "net/win/SocketEvent.h"
 #include "platform/mfc/win/Internet.h"
 #include "platform/mfc/win/TextConv.h"
+#include "support/FileUtil.h"
 #include "support/Log.h"
 #include "support/StringUtil.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -25,6 +31,7 @@ const int kLostSeconds = 30;
 const int kLostStyle = 65;
 const UINT kNoticePiece = 1023;
 const char kNoticeTag[] = "<notify>";
+const char kEnterDataRefused[] = "大厅传来的游戏数据不正确，请从游戏大厅重新进入。";
 const char kOK[] = "确定";
 const char kCancel[] = "取消";
 
@@ -103,6 +110,8 @@ BEGIN_MESSAGE_MAP(CGameFrameWnd, CFrameWnd)
     ON_MESSAGE(WM_NOTIFY_READY, OnNotifyReady)
     ON_MESSAGE(WM_URL_OPENED, OnUrlOpened)
     ON_MESSAGE(WM_SOCKET_EVENT, OnSocketEvent)
+    ON_MESSAGE(WM_SKIN_BUTTON, OnSkinButton)
+    ON_MESSAGE(WM_SKIN_SELECT, OnSkinSelect)
 END_MESSAGE_MAP()
 
 CGameFrameWnd::CGameFrameWnd() = default;
@@ -177,10 +186,21 @@ BOOL CGameFrameWnd::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyData)
         return FALSE;
     }
     std::vector<uint8_t> data;
-    if (!DecipherHallData(pCopyData->cbData, &data, pCopyData->lpData))
+    if (!DecipherHallData(pCopyData->cbData, &data, pCopyData->lpData)) {
+        if (nKind == HALL_COPY_ENTER_GAME)
+            RefuseEnterData();
         return FALSE;
+    }
     HandleHallBlock(nKind, data);
     return TRUE;
+}
+
+// Without the hall's table the client cannot start: the box says so, and
+// the client closes once it is answered or runs out.
+void CGameFrameWnd::RefuseEnterData()
+{
+    ZkmLog("start-up ends: the hall's enter data were refused");
+    ShowMessageDlgModeless(kEnterDataRefused, kLostSeconds, kLostStyle);
 }
 
 void CGameFrameWnd::HandleHallBlock(uint32_t nKind, const std::vector<uint8_t>& data)
@@ -191,6 +211,8 @@ void CGameFrameWnd::HandleHallBlock(uint32_t nKind, const std::vector<uint8_t>& 
     case HALL_COPY_ENTER_GAME:
         if (pApp->SetEnterGameData(data.data(), data.size()))
             PostMessage(WM_ENTER_STEP1);
+        else
+            RefuseEnterData();
         break;
     case HALL_COPY_WATCHER:
         if (ReadUserRecord(data.data(), data.size(), &record) && pApp->GetHallRecords().AddWatcher(record) >= 0)
@@ -291,6 +313,13 @@ void CGameFrameWnd::OnTimer(UINT_PTR nIDEvent)
         if (m_bTableOpen && pApp->m_pMainWnd && pApp->m_pMainWnd->IsWindow())
             PostMessage(WM_CLOSE);
         break;
+    case FRAME_TIMER_SKIN:
+        // Only the timer of a skin choice applies a skin.
+        if (!m_anTimers[FRAME_TIMER_SKIN])
+            break;
+        StopFrameTimer(FRAME_TIMER_SKIN);
+        ApplyPendingSkin();
+        break;
     case FRAME_TIMER_KEEPALIVE:
         if (CGameConnection* pConnection = pApp->GetConnection())
             pConnection->SendKeepAlive(strError);
@@ -301,7 +330,8 @@ void CGameFrameWnd::OnTimer(UINT_PTR nIDEvent)
 
 void CGameFrameWnd::OnDestroy()
 {
-    for (UINT_PTR nId : {FRAME_TIMER_HALL, FRAME_TIMER_NOTICE, FRAME_TIMER_AUTOCLOSE, FRAME_TIMER_KEEPALIVE})
+    for (UINT_PTR nId : {FRAME_TIMER_HALL, FRAME_TIMER_NOTICE, FRAME_TIMER_AUTOCLOSE, FRAME_TIMER_SKIN,
+                         FRAME_TIMER_KEEPALIVE})
         StopFrameTimer(nId);
     CFrameWnd::OnDestroy();
     m_notices.clear();
@@ -396,7 +426,119 @@ void CGameFrameWnd::PostToHall(unsigned int nMessage, uint32_t lParam)
 
 void CGameFrameWnd::AppendSystemText(const char* pszMarkup)
 {
-    GetGameApp()->ShowChatText(pszMarkup);
+    if (CGameChatView* pChat = GetChatPane())
+        pChat->AppendSystemText(pszMarkup);
+    else
+        GetGameApp()->ShowChatText(pszMarkup);
+}
+
+CGameChatView* CGameFrameWnd::GetChatPane()
+{
+    return dynamic_cast<CGameChatView*>(GetChatView());
+}
+
+CGamePlayerView* CGameFrameWnd::GetPlayerPane()
+{
+    return dynamic_cast<CGamePlayerView*>(GetPlayerView());
+}
+
+void CGameFrameWnd::ShowChatLine(const ChatRequest& chat)
+{
+    if (CGameChatView* pChat = GetChatPane())
+        pChat->OnUserChat(chat);
+}
+
+void CGameFrameWnd::ShowCallLine(const CallRequest& call)
+{
+    if (CGameChatView* pChat = GetChatPane())
+        pChat->OnUserCall(call);
+}
+
+void CGameFrameWnd::OnWatcherAdded(const UserRecord& watcher)
+{
+    if (CGamePlayerView* pList = GetPlayerPane())
+        pList->OnLookOnEnter(watcher);
+    if (CGameChatView* pChat = GetChatPane())
+        pChat->OnLookOnEnter(watcher);
+}
+
+void CGameFrameWnd::AnnounceWatcherLeft(const UserRecord& watcher)
+{
+    if (CGameChatView* pChat = GetChatPane())
+        pChat->OnLookOnLeave(watcher);
+}
+
+void CGameFrameWnd::UpdatePlayerScores(const void* pBody, size_t nLength)
+{
+    if (CGamePlayerView* pList = GetPlayerPane())
+        pList->UpdateScores(pBody, nLength);
+}
+
+void CGameFrameWnd::RemovePlayerListUser(UserRecord& record)
+{
+    if (CGamePlayerView* pList = GetPlayerPane())
+        pList->RemoveUser(record);
+}
+
+// [SECTION] skins
+
+LRESULT CGameFrameWnd::OnSkinButton(WPARAM wParam, LPARAM)
+{
+    const auto* pBlock = reinterpret_cast<const SkinButtonBlock*>(wParam);
+    CSkinManager* pSkin = GetGameApp()->GetSkinManager();
+    if (!pBlock || !pSkin)
+        return 0;
+    CRect frame;
+    GetWindowRect(&frame);
+    const int x = std::min(static_cast<int>(GetSystemMetrics(SM_CXSCREEN)), static_cast<int>(frame.right));
+    const int y = frame.top + static_cast<int>(pBlock->adwWords[3]);
+    const int nChoice = pSkin->ShowSkinMenu(x, y, GetDialogBar() ? GetDialogBar() : this);
+    if (nChoice > 0)
+        PostMessage(WM_SKIN_SELECT, static_cast<WPARAM>(nChoice));
+    return 0;
+}
+
+LRESULT CGameFrameWnd::OnSkinSelect(WPARAM wParam, LPARAM)
+{
+    SelectSkin(static_cast<UINT>(wParam));
+    return 0;
+}
+
+void CGameFrameWnd::SelectSkin(UINT nChoice)
+{
+    CWaitCursor wait;
+    CGameApp* pApp = GetGameApp();
+    if (nChoice == SKIN_MENU_MORE) {
+        pApp->OpenURL(pApp->GetSkinURL());
+        return;
+    }
+    CSkinManager* pSkin = pApp->GetSkinManager();
+    CString strSkinIni;
+    if (!pSkin || nChoice < SKIN_MENU_FIRST ||
+        !pSkin->LookupSkin(static_cast<int>(nChoice - SKIN_MENU_FIRST), strSkinIni))
+        return;
+    if (!PathExists(strSkinIni, 0) || pSkin->IsCurrentSkin(strSkinIni))
+        return;
+    ShowWindow(SW_MINIMIZE);
+    pSkin->SetPendingPath(strSkinIni);
+    StartFrameTimer(FRAME_TIMER_SKIN, 1);
+}
+
+void CGameFrameWnd::ApplyPendingSkin()
+{
+    CGameApp* pApp = GetGameApp();
+    if (CSkinManager* pSkin = pApp->GetSkinManager()) {
+        const CString strSkinIni = pSkin->GetPendingPath();
+        pSkin->SetSkinPath(strSkinIni);
+        if (pApp->GetCommThreadId())
+            PostSkinPath(pApp->GetCommThreadId(), strSkinIni);
+        CSkinLibrary::Get().ChangeSkin(strSkinIni, 1);
+        ApplySkin();
+    }
+    ShowWindow(SW_RESTORE);
+    CRect client;
+    GetClientRect(&client);
+    SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
 }
 
 // [SECTION] notices
