@@ -70,7 +70,7 @@ function(vmbq_tests name)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300
                          ENVIRONMENT "VMBQ_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
     if(WIN32)
-        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine)
+        vmbq_wine_test(${name})
     endif()
 endfunction()
 

@@ -12,3 +12,9 @@ add_test(NAME wine_harness_stop
          COMMAND ${PROJECT_SOURCE_DIR}/cmake/wine-harness stop ${CMAKE_BINARY_DIR})
 set_tests_properties(wine_harness_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 180)
 set_tests_properties(wine_harness_stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
+
+# A test that runs under the harness. The Windows tests share one display,
+# its pointer and its focus, so they run one at a time.
+function(vmbq_wine_test name)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine RESOURCE_LOCK wine_display)
+endfunction()
