@@ -84,3 +84,9 @@ int IsAutoPlayQuietTick(int nCountdown, int nActionSeconds);
 // and the two others complete it (a pair of the same code, or a chi the
 // rules allow).
 int IsChiMeldSendable(const MELD& meld, int nOpenCard);
+
+// A card open to claims lies across for the top and bottom seats.
+inline double ClaimRotation(int nSeat)
+{
+    return nSeat == 1 || nSeat == 3 ? 90 : 0;
+}
