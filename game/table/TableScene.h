@@ -222,6 +222,7 @@ public:
         TMSG_ONLINE_LIST = 210040,
         TMSG_REVEAL_HANDS = 210041,
         TMSG_DISCARD_RETRY = 210043,
+        TMSG_LAYOUT_NOW = 210045,       // after a restore: every card on its slot at once
         TMSG_LAST_SCENE = 210045,
     };
     // What the play needs of the application besides ITableSceneHost.
@@ -429,6 +430,7 @@ protected:
     void BuildSettlement(int nWinner);
     void CloseResultBox();
     void MoveResultBox(const InputState* pState);
+    void LayoutTableNow();
 
     ITablePlayHost* m_pPlayHost = nullptr;
     int m_bAutoPlay = 0;

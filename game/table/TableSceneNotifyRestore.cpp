@@ -308,6 +308,21 @@ void CTableScene::RestoreTable(int bResumed)
     if (m_nOwnChair >= 0 && m_nOwnChair < kChairCount)
         ShowOperateButtons(blocks.anOperation[m_nOwnChair]);
     OnLayout();
+    // The melds' glides started while the seats were filled aim at slots that
+    // have moved since: they end, and every card is placed at once.
+    for (CCardSprite* pCard : m_apCards)
+        if (pCard)
+            CancelEntityApplies(pCard->GetEntityId(), CANCEL_ALL_APPLIES, 1);
+    ApplyDelay(0, TMSG_LAYOUT_NOW, nullptr, 0, 0);
+}
+
+void CTableScene::LayoutTableNow()
+{
+    for (CSeatArea* pSeat : m_apSeats)
+        if (pSeat)
+            pSeat->LayoutCardsNow(IsMeldRowLayout());
+    PlaceWall();
+    PlaceGlow();
 }
 
 // ---- flips and effects ----------------------------------------------------------

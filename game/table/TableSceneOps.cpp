@@ -99,6 +99,7 @@ int CTableScene::OnSceneMessage(int nMessage, void* pData)
     case TMSG_REVEAL_HANDS: RevealHands(); return 1;
     case TMSG_RESULT_CLOSE: CloseResultBox(); return 1;
     case TMSG_DISCARD_RETRY: RetryAutoDiscard(); return 1;
+    case TMSG_LAYOUT_NOW: LayoutTableNow(); return 1;
     case TMSG_BRING_TO_FRONT: BringToFront(); return 1;
     default: return 1;
     }
