@@ -182,7 +182,7 @@ public:
     void ToggleVoiceLanguage();
 
     // [Countdown timer] on the hosting window.
-    void StartCountdownTimer();
+    void StartCountdownTimer(UINT nMs = COUNTDOWN_TIMER_MS);
     void KillCountdownTimer();
 
     // [Table]
@@ -198,8 +198,6 @@ public:
     // Null for a chair outside 0..3.
     CSeatArea* GetSeat(int nChair) const;
     CSeatArea* GetOwnSeat() const { return GetSeat(m_nOwnChair); }
-    int GetViewWidth() const;
-    int GetViewHeight() const;
 
     // ---- Operations, claims and countdown ----
     // (TableSceneOps.cpp, TableSceneOpsCountdown.cpp)

@@ -492,8 +492,7 @@ void CTableScene::RestartCountdown(int nChair)
 
 void CTableScene::UpdateCursor()
 {
-    if (CInputDispatcher* pDispatcher = GetInputDispatcherPtr())
-        pDispatcher->SetCursorResource(m_bRequestAccepted ? "出牌" : "标准");
+    SetCursorResource(m_bRequestAccepted ? "出牌" : "标准");
 }
 
 void CTableScene::StopCountdown()

@@ -219,8 +219,7 @@ void CTableScene::ShowSettlement()
     KillCountdownTimer();
     if (m_pPlayHost)
         m_pPlayHost->QueryPlayerView();
-    if (CInputDispatcher* pDispatcher = GetInputDispatcherPtr())
-        pDispatcher->SetCursorResource("标准");
+    SetCursorResource("标准");
     PlayTableSound(TABLE_SOUND_RESULT_BOX);
     CPlaneEntity box(m_pResultBox);
     box.Fill();

@@ -1,6 +1,6 @@
 // The operation bar, the claims and the requests they send.
 
-#include "TableSceneFixture.h"
+#include "TablePlayFixture.h"
 
 #include "game/table/TableSceneRules.h"
 
@@ -10,7 +10,7 @@ namespace {
 // jiang (0), and plain cards of the other colours.
 const std::vector<int> kHand = { 4, 11, 1, 2, 0, 33, 34, 37, 38, 60, 61, 62, 64, 65, 89, 90, 92, 93, 94, 96 };
 
-class ClaimsTest : public TableSceneTest {
+class ClaimsTest : public TablePlayTest {
 protected:
     // Dealt, the deal over, and the banker's first card (a ma of colour 0,
     // id 18) open at chair 1 with the given bits for chair 0.

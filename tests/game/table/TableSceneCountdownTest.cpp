@@ -1,6 +1,6 @@
 // The countdown and what runs on it; auto-play, keys, screenshot, start.
 
-#include "TableSceneFixture.h"
+#include "TablePlayFixture.h"
 
 #include "game/table/TableSceneRules.h"
 
@@ -8,7 +8,7 @@ namespace {
 
 const std::vector<int> kHand = { 4, 11, 1, 2, 0, 33, 34, 37, 38, 60, 61, 62, 64, 65, 89, 90, 92, 93, 94, 96 };
 
-class CountdownTest : public TableSceneTest {
+class CountdownTest : public TablePlayTest {
 protected:
     // Dealt with chair 1 as banker; the banker's first card (ma 18) open.
     void Deal(int nChair = 0, int nBits = OPBIT_PASS, int nSeconds = 20)

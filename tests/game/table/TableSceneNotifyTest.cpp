@@ -1,7 +1,7 @@
 // The game notifications as the scene takes them: refusals of what the table
 // does not hold, claims, given cards, game data, restore and the round's end.
 
-#include "TableSceneFixture.h"
+#include "TablePlayFixture.h"
 
 #include "game/table/TableSceneRules.h"
 
@@ -13,7 +13,7 @@ const std::vector<int> kHand = { 4, 11, 1, 2, 0, 33, 34, 37, 38, 60, 61, 62, 64,
 
 using SpriteState = std::tuple<int, int, int, int, int, int, int>;
 
-class NotifyTest : public TableSceneTest {
+class NotifyTest : public TablePlayTest {
 protected:
     // Dealt with chair 1 as banker; the banker's first card (ma 18) open.
     void Deal(int nBits = OPBIT_PENG | OPBIT_PASS | OPBIT_HU)

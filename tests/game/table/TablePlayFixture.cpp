@@ -1,9 +1,9 @@
-#include "TableSceneFixture.h"
+#include "TablePlayFixture.h"
 
 #include <algorithm>
 #include <set>
 
-void TableSceneTest::RegisterImages()
+void TablePlayTest::RegisterImages()
 {
     struct Image { const char* pszName; int w; int h; };
     static const Image s_images[] = {
@@ -24,7 +24,7 @@ void TableSceneTest::RegisterImages()
         ASSERT_NE(0u, m_images.Add(image.pszName, image.w, image.h, 1, 0xff336699)) << image.pszName;
 }
 
-void TableSceneTest::Start(int nChair, int bLookOn)
+void TablePlayTest::Start(int nChair, int bLookOn)
 {
     RegisterImages();
     m_app.m_nChair = nChair;
@@ -42,13 +42,13 @@ void TableSceneTest::Start(int nChair, int bLookOn)
     Run(50);
 }
 
-TableSceneTest::~TableSceneTest()
+TablePlayTest::~TablePlayTest()
 {
     if (m_bStarted)
         m_scene.SystemCleanup();
 }
 
-void TableSceneTest::Run(UINT nMs)
+void TablePlayTest::Run(UINT nMs)
 {
     for (UINT i = 0; i < nMs; ++i) {
         CFakeClock::Set(++m_nNow);
@@ -56,7 +56,7 @@ void TableSceneTest::Run(UINT nMs)
     }
 }
 
-void TableSceneTest::Settle(UINT nMaxMs)
+void TablePlayTest::Settle(UINT nMaxMs)
 {
     for (UINT t = 0; t < nMaxMs; t += 30) {
         Run(30);
@@ -65,7 +65,7 @@ void TableSceneTest::Settle(UINT nMaxMs)
     }
 }
 
-void TableSceneTest::Deliver(uint32_t nId, const void* pData, size_t nLength)
+void TablePlayTest::Deliver(uint32_t nId, const void* pData, size_t nLength)
 {
     ASSERT_TRUE(CheckGameNotifyBody(nId, pData, nLength)) << nId;
     switch (nId) {
@@ -145,12 +145,12 @@ void TableSceneTest::Deliver(uint32_t nId, const void* pData, size_t nLength)
     }
 }
 
-void TableSceneTest::DeliverStart(const GameSnapshot& snapshot)
+void TablePlayTest::DeliverStart(const GameSnapshot& snapshot)
 {
     Deliver(GAME_NOTIFY_START, snapshot);
 }
 
-std::vector<int> TableSceneTest::CardsOf(int nChair, int nState) const
+std::vector<int> TablePlayTest::CardsOf(int nChair, int nState) const
 {
     std::vector<int> cards;
     const CSeatArea* pSeat = m_scene.GetSeat(nChair);
@@ -162,7 +162,7 @@ std::vector<int> TableSceneTest::CardsOf(int nChair, int nState) const
     return cards;
 }
 
-void TableSceneTest::ExpectConsistentTable(int bPlaces)
+void TablePlayTest::ExpectConsistentTable(int bPlaces)
 {
     std::set<const CCardSprite*> seen;
     std::set<int> ids;
