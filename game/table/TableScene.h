@@ -221,7 +221,8 @@ public:
         TMSG_REVEAL_HANDS = 210041,
         TMSG_DISCARD_RETRY = 210043,
         TMSG_LAYOUT_NOW = 210045,       // after a restore: every card on its slot at once
-        TMSG_LAST_SCENE = 210045,
+        TMSG_RELAYOUT = 210046,         // after a change: the cards whose motion ended go on to their slots
+        TMSG_LAST_SCENE = 210046,
     };
     // What the play needs of the application besides ITableSceneHost.
     void SetPlayHost(ITablePlayHost* pHost) { m_pPlayHost = pHost; }
@@ -294,6 +295,8 @@ public:
     void RestoreTable(int bResumed);
     // The deal and the meld effects end where they are.
     void EndAnimations();
+    // The deal runs: its cards are on their way and the first card is still to come.
+    int IsDealing() const { return m_bDealing; }
     void ReleaseNextNotification();
     enum MeldEffect : int { MELD_EFFECT_PENG = 1, MELD_EFFECT_GANG = 2, MELD_EFFECT_CHI = 8 };
     void ShowMeldEffect(int nChair, int nType);
@@ -429,6 +432,12 @@ protected:
     void CloseResultBox();
     void MoveResultBox(const InputState* pState);
     void LayoutTableNow();
+    void PlaceCardsAtOnce();
+    // Before the table changes: what the cards are doing ends (a card given
+    // two glides at once would never arrive), and afterwards the seats lay
+    // them out again.
+    void EndCardMotions();
+    void RelayoutTable();
 
     ITablePlayHost* m_pPlayHost = nullptr;
     int m_bAutoPlay = 0;

@@ -164,6 +164,7 @@ void CTableScene::OnCardTurned(const CardTurnedNotifyBody& body, int bRestore)
         ReleaseNextNotification();
         return;
     }
+    EndCardMotions();
     HideOperateButtons();
     m_bRequestAccepted = 0;
     SettleAllOpenCards();
@@ -215,6 +216,7 @@ void CTableScene::OnCardDrawn(const CardDiscardedNotifyBody& body)
         ReleaseNextNotification();
         return;
     }
+    EndCardMotions();
     HideOperateButtons();
     m_bRequestAccepted = 0;
     SettleAllOpenCards();
@@ -245,6 +247,7 @@ void CTableScene::OnHandUpdate(const OwnHandNotifyBody& body)
             return;
         }
     }
+    EndCardMotions();
     // Ids move between the held sprites: clear them first so that no id is
     // carried twice on the way.
     for (int n = 0; n < pOwn->GetCardCount(); ++n)
@@ -294,6 +297,7 @@ void CTableScene::FinishClaim(const MeldNotifyBody& body, int nMeldType, int nEf
 {
     CCardSprite* pOpen = GetClaimCard();
     CSeatArea* pSeat = GetSeat(body.nClaimer);
+    EndCardMotions();
     HideGlow();
     ShowMeldEffect(body.nClaimer, nEffect);
     SpeakClaimNotice(body.nClaimer, nVoice);
@@ -384,6 +388,7 @@ void CTableScene::OnCardGiven(const CardGivenNotifyBody& body)
     CCardSprite* pOpen = GetClaimCard();
     CSeatArea* pSeat = GetSeat(body.nChair);
     if (pOpen && pSeat && pOpen->m_nCard == body.nCard) {
+        EndCardMotions();
         LeaveChiMode();
         pSeat->ShowDisconnected(0);
         PlayTableSound(TABLE_SOUND_MELD);

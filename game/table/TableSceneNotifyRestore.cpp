@@ -135,11 +135,10 @@ void CTableScene::RestoreSeats()
         CSeatArea* pSeat = GetSeat(nChair);
         for (int i = 0; pSeat && i < anCounts[nChair]; ++i)
             AddDealtMeld(pSeat, aMelds[nChair][i]);
-        if (pSeat) {
+        if (pSeat)
             pSeat->RegroupHand();
-            pSeat->LayoutCards();
-        }
     }
+    PlaceCardsAtOnce();
     OnCardTurned(pInfo->GetOperationSummary(), 1);
 }
 
@@ -308,12 +307,44 @@ void CTableScene::RestoreTable(int bResumed)
     if (m_nOwnChair >= 0 && m_nOwnChair < kChairCount)
         ShowOperateButtons(blocks.anOperation[m_nOwnChair]);
     OnLayout();
-    // The melds' glides started while the seats were filled aim at slots that
-    // have moved since: they end, and every card is placed at once.
+    PlaceCardsAtOnce();
+}
+
+void CTableScene::PlaceCardsAtOnce()
+{
+    // The glides the seats started while they were filled aim at slots that
+    // moved as more cards came (two glides on one card never both arrive):
+    // they end, and every card is placed at once.
     for (CCardSprite* pCard : m_apCards)
         if (pCard)
             CancelEntityApplies(pCard->GetEntityId(), CANCEL_ALL_APPLIES, 1);
     ApplyDelay(0, TMSG_LAYOUT_NOW, nullptr, 0, 0);
+}
+
+void CTableScene::EndCardMotions()
+{
+    for (CCardSprite* pCard : m_apCards)
+        if (pCard)
+            CancelEntityApplies(pCard->GetEntityId(), CANCEL_ALL_APPLIES, 1);
+    ApplyDelay(0, TMSG_RELAYOUT, nullptr, 0, 0);
+}
+
+void CTableScene::RelayoutTable()
+{
+    // A flip that was cut short leaves the picture narrow.
+    for (CCardSprite* pCard : m_apCards) {
+        const ImageFrameRef frame = pCard && pCard->m_pPicture ? pCard->GetFaceFrame() : ImageFrameRef{};
+        if (frame.m_nImageId && (pCard->m_pPicture->GetWidth() != frame.m_nWidth ||
+                                 pCard->m_pPicture->GetHeight() != frame.m_nHeight)) {
+            pCard->m_pPicture->SetSize(frame.m_nWidth, frame.m_nHeight);
+            pCard->m_pPicture->Update();
+        }
+    }
+    for (CSeatArea* pSeat : m_apSeats)
+        if (pSeat)
+            pSeat->LayoutCards();
+    PlaceWall();
+    PlaceGlow();
 }
 
 void CTableScene::LayoutTableNow()

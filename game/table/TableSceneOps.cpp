@@ -100,6 +100,7 @@ int CTableScene::OnSceneMessage(int nMessage, void* pData)
     case TMSG_RESULT_CLOSE: CloseResultBox(); return 1;
     case TMSG_DISCARD_RETRY: RetryAutoDiscard(); return 1;
     case TMSG_LAYOUT_NOW: LayoutTableNow(); return 1;
+    case TMSG_RELAYOUT: RelayoutTable(); return 1;
     case TMSG_BRING_TO_FRONT: BringToFront(); return 1;
     default: return 1;
     }
@@ -433,6 +434,7 @@ void CTableScene::OnCardDiscarded(CCardSprite* pCard, int bAutomatic)
     if (m_pApp->GetRequests().ReqDiscard(strError, &nCard, 1) != REPLY_SUCCESS)
         return;
     CSeatArea* pOwner = GetSeat(pCard->m_nOwner);
+    EndCardMotions();
     if (!m_bWatcher && GetOwnSeat())
         GetOwnSeat()->LeaveDiscardMode();
     SettleAllOpenCards();

@@ -130,6 +130,7 @@ void CTableScene::RevealHands()
     if (!pInfo)
         return;
     PlayTableSound(TABLE_SOUND_REVEAL);
+    EndCardMotions();
     for (int nChair = 0; nChair < kChairCount; ++nChair) {
         CSeatArea* pSeat = GetSeat(nChair);
         if (!pSeat)

@@ -311,3 +311,21 @@ TEST_F(NotifyTest, ADrawnRoundStampsRevealsAndOffersTheStart)
     EXPECT_EQ(20u, CardsOf(0, CARD_REVEALED).size());
     EXPECT_EQ(1, m_play.m_nPlayerViewQueries);
 }
+
+TEST_F(NotifyTest, DealtMeldsJoinTheirSeatsAndComeToRest)
+{
+    Start(0);
+    GameSnapshot snapshot = MakeSnapshot(1, 0, kHand);
+    snapshot.blocks.nLastCard = 18;
+    snapshot.blocks.nLastCardChair = 1;
+    snapshot.blocks.anHeldCount[3] = 18;
+    snapshot.blocks.aMelds[3][0] = MakeMeld(MELD_EXTRA, 3, 112);
+    snapshot.blocks.aMelds[3][1] = MakeMeld(MELD_EXTRA, 3, 116);
+    snapshot.blocks.anMeldCount[3] = 2;
+    DeliverStart(snapshot);
+    Settle();
+    EXPECT_EQ((std::vector<int>{ 112, 116 }), CardsOf(3, CARD_IN_MELD));
+    EXPECT_EQ(18u, CardsOf(3, CARD_HELD).size());
+    EXPECT_EQ(0, m_scene.GetGameWorld().GetApplyCount());
+    ExpectConsistentTable(1);
+}
