@@ -203,3 +203,53 @@ TEST_F(ClaimsTest, PassNeedsAnOpenCard)
     EXPECT_EQ(1, m_app.m_requests.Count(GAME_REQ_PASS));
     EXPECT_TRUE(m_app.ChatHas("过牌失败,没有可操作牌!"));
 }
+
+TEST_F(ClaimsTest, MessagesCarryingASpriteKeepTheirData)
+{
+    DealAndTurn(0);
+    CCardSprite* pCard = m_scene.GetOwnSeat()->FindHeld(4);
+    ASSERT_NE(nullptr, pCard);
+    struct Case { int nMessage; int nResult; };
+    const Case cases[] = {
+        { TMSG_DEAL_CARD, 0 }, { TMSG_DEAL_CARD + 3, 0 }, { TMSG_DISCARD_CLICK, 0 }, { TMSG_AUTO_DISCARD, 0 },
+        { TMSG_CHI_CLICK, 0 }, { 210000, 1 }, { 210047, 1 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.nResult, m_scene.OnGameMessage(c.nMessage, pCard, 0)) << c.nMessage;
+    // Not the discard turn: the clicked card stays in the hand and nothing is sent.
+    EXPECT_EQ(CARD_HELD, pCard->m_nState);
+    EXPECT_EQ(0, m_app.m_requests.Count(GAME_REQ_DISCARD));
+}
+
+TEST_F(ClaimsTest, AnOwnDiscardOpensTheCardToTheNextChair)
+{
+    DealAndTurn(0);
+    m_scene.BeginDiscardTurn(0);
+    CCardSprite* pCard = m_scene.GetOwnSeat()->FindHeld(33);
+    ASSERT_NE(nullptr, pCard);
+    Settle();
+    m_scene.OnGameMessage(TMSG_DISCARD_CLICK, pCard, 0);
+    ASSERT_EQ(1, m_app.m_requests.Count(GAME_REQ_DISCARD));
+    EXPECT_EQ(33, m_app.m_requests.m_sent.back().nCard);
+    EXPECT_EQ(CARD_OPEN, pCard->m_nState);
+    EXPECT_EQ(PENDING_CLAIMS, m_scene.m_nPending);
+    EXPECT_EQ(m_scene.PrevChair(0), m_app.m_info.GetCurrentChair());
+    // A second click finds no discard turn.
+    m_scene.OnGameMessage(TMSG_DISCARD_CLICK, m_scene.GetOwnSeat()->FindHeld(34), 0);
+    EXPECT_EQ(1, m_app.m_requests.Count(GAME_REQ_DISCARD));
+    ExpectConsistentTable(1);
+}
+
+TEST_F(ClaimsTest, AnAutomaticDiscardWaitsForMovingCards)
+{
+    DealAndTurn(0);
+    m_scene.BeginDiscardTurn(0);
+    CCardSprite* pCard = m_scene.GetOwnSeat()->FindHeld(33);
+    m_scene.ApplyMoveTo(pCard->m_pPicture, 0, 5, 5, 1, 0, 0, nullptr, 0);
+    Run(60);
+    ASSERT_TRUE(m_scene.AnyCardMoving());
+    m_scene.OnGameMessage(TMSG_AUTO_DISCARD, pCard, 0);
+    EXPECT_EQ(0, m_app.m_requests.Count(GAME_REQ_DISCARD));
+    Run(3100);   // still moving at the retry: the network-error handling takes over
+    EXPECT_EQ(1, m_app.m_nNetworkErrors);
+}
