@@ -408,6 +408,9 @@ protected:
     void HideGlow();
     void ShowGlow();
     void ShowDisconnectedMark(int nChair, int bOn);
+    // A card of the seat's chair is about to lie open: the last one is
+    // settled, the buttons go, the chair is back and speaks the card.
+    void OpenNextCard(CSeatArea* pSeat, int nCard);
     void OpenCountdownWindow(int nChair, const int32_t (&anBits)[kChairCount]);
     // Gives the ids to the seat's held sprites; 0, changing nothing, when
     // the seat does not hold them all.

@@ -115,6 +115,16 @@ int CTableScene::PrepareMeldCards(CSeatArea* pSeat, const int* pIds, int nCount)
     return 1;
 }
 
+void CTableScene::OpenNextCard(CSeatArea* pSeat, int nCard)
+{
+    EndCardMotions();
+    HideOperateButtons();
+    m_bRequestAccepted = 0;
+    SettleAllOpenCards();
+    pSeat->ShowDisconnected(0);
+    SpeakCard(pSeat->m_nChair, nCard);
+}
+
 // ---- ITableSceneOps ------------------------------------------------------------
 
 void CTableScene::OnGameStart()
@@ -164,13 +174,8 @@ void CTableScene::OnCardTurned(const CardTurnedNotifyBody& body, int bRestore)
         ReleaseNextNotification();
         return;
     }
-    EndCardMotions();
-    HideOperateButtons();
-    m_bRequestAccepted = 0;
-    SettleAllOpenCards();
     LeaveChiMode();
-    pSeat->ShowDisconnected(0);
-    SpeakCard(body.nChair, body.nCard);
+    OpenNextCard(pSeat, body.nCard);
     pCard->m_bFaceUp = 1;
     pSeat->AddCard(pCard, CARD_OPEN, 0, 0);
     pCard->SetZ(Z_OPEN_CARD);
@@ -216,12 +221,7 @@ void CTableScene::OnCardDrawn(const CardDiscardedNotifyBody& body)
         ReleaseNextNotification();
         return;
     }
-    EndCardMotions();
-    HideOperateButtons();
-    m_bRequestAccepted = 0;
-    SettleAllOpenCards();
-    pSeat->ShowDisconnected(0);
-    SpeakCard(body.nChair, nCard);
+    OpenNextCard(pSeat, nCard);
     pCard->m_nCard = nCard;
     pCard->m_bFaceUp = 1;
     pSeat->ReleaseOpenCard(pCard);
