@@ -424,6 +424,8 @@ protected:
     void OnDealtCard(CCardSprite* pCard);
     void OnDealEnd();
     void AddDealtMeld(CSeatArea* pSeat, const MELD& meld);
+    // The countdown timer started and the countdown shown.
+    void ShowCountdown();
     // The state holder's cards are all valid, distinct and within the table.
     int CheckSnapshot() const;
     CCardSprite* TakeWallSprite(int nCard);

@@ -123,9 +123,7 @@ void CTableScene::RestoreSeats()
     if (!m_bDealing || !pInfo)
         return;
     m_bDealing = 0;
-    StartCountdownTimer();
-    if (m_pCountdown)
-        m_pCountdown->Show();
+    ShowCountdown();
     if (m_bWatcher && m_pSeeCardsButton)
         m_pSeeCardsButton->Show();
     MELD aMelds[kChairCount][kMaxHandCards];
@@ -140,6 +138,13 @@ void CTableScene::RestoreSeats()
     }
     PlaceCardsAtOnce();
     OnCardTurned(pInfo->GetOperationSummary(), 1);
+}
+
+void CTableScene::ShowCountdown()
+{
+    StartCountdownTimer();
+    if (m_pCountdown)
+        m_pCountdown->Show();
 }
 
 void CTableScene::AddDealtMeld(CSeatArea* pSeat, const MELD& meld)
@@ -291,9 +296,7 @@ void CTableScene::RestoreTable(int bResumed)
     }
     PlaceWall();
     ShowRoundHeader();
-    StartCountdownTimer();
-    if (m_pCountdown)
-        m_pCountdown->Show();
+    ShowCountdown();
     m_bCountdownVoice = 1;
     if (m_pCountdown)
         m_pCountdown->SetValue(static_cast<UINT>(pInfo->GetActionTimeout()));

@@ -42,10 +42,18 @@ void TablePlayTest::Start(int nChair, int bLookOn)
     Run(50);
 }
 
+TablePlayTest::TablePlayTest()
+{
+    ResourceManager::Instance().SetSoundSystem(&m_sounds);
+    ResourceManager::Instance().SetAlerts(&m_sounds);
+}
+
 TablePlayTest::~TablePlayTest()
 {
     if (m_bStarted)
         m_scene.SystemCleanup();
+    ResourceManager::Instance().SetSoundSystem(&GetSystemSound());
+    ResourceManager::Instance().SetAlerts(&GetSystemResourceAlerts());
 }
 
 void TablePlayTest::Run(UINT nMs)

@@ -5,6 +5,8 @@
 // by a reply table or a server function) and the play host. Time is the
 // engine's injected clock; frames run as the view's 1 ms tick runs them.
 
+#include "TableFakes.h"
+
 #include "game/GameNotifyBodies.h"
 #include "game/table/TableScene.h"
 
@@ -233,6 +235,7 @@ public:
 // The scene, its images and the fakes, started as the table view starts it.
 class TablePlayTest : public ::testing::Test {
 protected:
+    TablePlayTest();
     void RegisterImages();
     void Start(int nChair = 0, int bLookOn = 0);
     ~TablePlayTest() override;
@@ -257,6 +260,7 @@ protected:
     std::vector<int> CardsOf(int nChair, int nState) const;
 
     CFakeClock m_clock;
+    CTableSoundRecorder m_sounds;
     CTestImages m_images;
     CPlayViewHost m_view;
     CPlayTableApp m_app;

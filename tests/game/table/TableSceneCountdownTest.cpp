@@ -214,3 +214,58 @@ TEST_F(CountdownTest, OnlineCheckPingsThenAsksForTheList)
     Run(2100);
     EXPECT_EQ((std::vector<uint32_t>{ GAME_DATA_PING, GAME_DATA_ONLINE_LIST }), m_app.m_requests.Ids());
 }
+
+TEST_F(CountdownTest, TheVoiceSpeaksFiveDownToZero)
+{
+    struct Case { int bVoice; int bMandarin; const char* pszFolder; };
+    const Case cases[] = { { 1, 1, "普通\\" }, { 1, 0, "方言\\" }, { 0, 1, "" } };
+    Deal(0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bMandarin);
+        m_scene.m_bCountdownVoice = c.bVoice;
+        m_scene.m_bMandarin = c.bMandarin;
+        m_scene.m_pCountdown->SetValue(7);
+        m_sounds.m_played.clear();
+        for (int n = 0; n < 7; ++n)
+            Tick();
+        std::vector<std::string> want;
+        for (int v = 5; c.bVoice && v >= 0; --v)
+            want.push_back(std::string(c.pszFolder) + std::to_string(v) + ".wav");
+        std::vector<std::string> spoken;
+        for (const std::string& path : m_sounds.m_played)
+            for (const char* pszFolder : { "普通\\", "方言\\" })
+                if (path.find(pszFolder) != std::string::npos)
+                    spoken.push_back(path.substr(path.find(pszFolder)));
+        EXPECT_EQ(want, spoken);
+    }
+}
+
+TEST_F(CountdownTest, SortingNeedsAPendingOperationAndNoChiAwaited)
+{
+    Deal(0, 0);
+    CSeatArea* pOwn = m_scene.GetOwnSeat();
+    auto ascending = [pOwn] {
+        for (int c = 1; c < pOwn->m_nColumns; ++c)
+            if (GetCardCode(pOwn->GetColumn(c - 1).apCards[0]->m_nCard) > GetCardCode(pOwn->GetColumn(c).apCards[0]->m_nCard))
+                return false;
+        return true;
+    };
+    struct Case { int nPending; int bAccepted; bool bSorted; };
+    const Case cases[] = {
+        { PENDING_CHI, 1, false },
+        { PENDING_ROUND_OVER, 0, false },
+        { PENDING_CLAIMS, 0, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nPending);
+        if (ascending())
+            std::swap(pOwn->GetColumn(0).apCards[0]->m_nCard, pOwn->GetColumn(pOwn->m_nColumns - 1).apCards[0]->m_nCard);
+        ASSERT_FALSE(ascending());
+        m_scene.m_nPending = c.nPending;
+        m_scene.m_bRequestAccepted = c.bAccepted;
+        const int bSort = m_scene.m_bSort;
+        m_scene.OnGameMessage(TMSG_SORT, nullptr, 0);
+        EXPECT_NE(bSort, m_scene.m_bSort);
+        EXPECT_EQ(c.bSorted, ascending());
+    }
+}
