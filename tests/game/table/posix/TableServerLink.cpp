@@ -8,6 +8,9 @@
 
 namespace {
 
+// The scene's own chair; robots play the other three.
+const int kChair = 0;
+
 class CStillClock : public CRulesClock {
 public:
     uint32_t GetTickCount() override { return 0; }
@@ -19,12 +22,11 @@ struct CTableServerLink::Impl : public ITableOutput {
     explicit Impl(uint64_t nSeed)
     {
         TableSettings settings;
-        settings.nHumanChair = 0;
-        settings.nHumanUserId = 1234;
+        settings.nRobots = 3;
         settings.nSeed = nSeed;
         settings.nHumanTimeoutMs = 0x7fffffff;
         pTable = std::make_unique<CTableGame>(settings, &record, &clock);
-        pTable->SetOutput(this);
+        pTable->SeatHuman(kChair, 1234, this);
     }
     void OnTableNotify(uint32_t nId, const std::vector<uint8_t>& body) override { queue.push_back({ nId, body }); }
 
@@ -59,16 +61,16 @@ uint32_t CTableServerLink::Serve(uint32_t nId, int nOwner, int nCard, const int 
     case GAME_REQ_HU: body = MakeHuRequest(head, nOwner, nCard); nBit = OP_HU; break;
     case GAME_REQ_PASS: body = MakePassRequest(head, nOwner, nCard); break;
     case GAME_REQ_CARD: body = MakeCardRequest(head, nCard); break;
-    case GAME_REQ_WINDOW_OVER: return table.OnWindowOver();
+    case GAME_REQ_WINDOW_OVER: return table.OnWindowOver(kChair);
     default: return REPLY_SUCCESS;
     }
     const OperationRequest request = OperationRequest::FromBody(body.data(), body.size());
     if (nBit)
-        return table.OnClaim(nBit, request);
+        return table.OnClaim(kChair, nBit, request);
     switch (nId) {
-    case GAME_REQ_DISCARD: return table.OnDiscard(request);
-    case GAME_REQ_PASS: table.OnPass(request); return REPLY_SUCCESS;
-    default: return table.OnCardRequest(request);
+    case GAME_REQ_DISCARD: return table.OnDiscard(kChair, request);
+    case GAME_REQ_PASS: table.OnPass(kChair, request); return REPLY_SUCCESS;
+    default: return table.OnCardRequest(kChair, nCard);
     }
 }
 
@@ -104,5 +106,5 @@ void CTableServerLink::ClearNotices()
 
 std::vector<uint8_t> CTableServerLink::StartInfo()
 {
-    return m_pImpl->pTable->StartInfoFor(0);
+    return m_pImpl->pTable->StartInfoFor(kChair, 0);
 }
