@@ -71,9 +71,17 @@ void CTextDrawer::SetFace(const char* pszFace)
     m_state.szFace[nLen] = '\0';
 }
 
+// Sizes and advances measure the kSizeLimit x kSizeLimit coverage cell; one
+// from outside (a tag's number, a caller's state) is brought inside it.
+static int32_t ClampToCell(int32_t n)
+{
+    const int32_t nLimit = CTextDrawer::kSizeLimit;
+    return std::clamp<int32_t>(n, 0, nLimit);
+}
+
 void CTextDrawer::SetFont(int nSize, int nWeight, const char* pszFace, int bItalic, int bUnderline)
 {
-    nSize = std::min(nSize, static_cast<int>(kSizeLimit));
+    nSize = ClampToCell(nSize);
     if (m_bHasFont && nSize == m_state.nSize && nWeight == m_state.nWeight && bItalic == m_state.bItalic
         && bUnderline == m_state.bUnderline && strcmp(pszFace, m_state.szFace) == 0)
         return;
@@ -107,6 +115,8 @@ void CTextDrawer::SetFontState(const FontState& state)
     SetFont(copy.nSize, copy.nWeight, copy.szFace, copy.bItalic, copy.bUnderline);
     SetColor(copy.nColor);
     m_state = copy;
+    m_state.nSize = ClampToCell(copy.nSize);
+    m_state.nWideAdvance = ClampToCell(copy.nWideAdvance);
 }
 
 // ---------------------------------------------------------------------------

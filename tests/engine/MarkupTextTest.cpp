@@ -244,6 +244,24 @@ TEST_F(MarkupText, TextThatCannotBePlacedDrawsNothing)
     EXPECT_EQ(CoveredCount(), 0);
 }
 
+// A size below 0 from a tag, and a size and an advance past the limit from a
+// caller's state, stay inside the glyph cell (the renderer writes rows x
+// columns of coverage into it).
+TEST_F(MarkupText, SizesFromOutsideStayInsideTheGlyphCell)
+{
+    Draw(40, 40, "<size=-2000000000>字a");
+    EXPECT_EQ(State().nSize, 0);
+    EXPECT_EQ(CoveredCount(), 0);
+    FontState state = State();
+    state.nSize = 100000;
+    state.nWideAdvance = -7;
+    m_pDrawer->SetFontState(state);
+    EXPECT_EQ(State().nSize, 300);
+    EXPECT_EQ(State().nWideAdvance, 0);
+    Draw(40, 40, "字a");
+    EXPECT_EQ(CoveredCount(), 0);
+}
+
 TEST_F(MarkupText, PenLeftOfTheBufferWritesNothingOutside)
 {
     FontState state = State();
