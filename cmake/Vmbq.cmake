@@ -10,6 +10,9 @@
 #       inside the harness fixture.
 #   vmbq_program(NAME SOURCES... [DEPENDS lib...])
 #       An executable of ours with the project's flags.
+#   vmbq_program_resources(TARGET)
+#       The program's resource script (apps/vmbq/vmbq.rc) in an executable:
+#       the client and the tests of its windows share one set of resources.
 
 # Compiler settings for every target written here (not for third-party code).
 function(vmbq_target_defaults target)
@@ -69,4 +72,15 @@ function(vmbq_tests name)
     if(WIN32)
         set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine)
     endif()
+endfunction()
+
+# The folder of the generated icons, bitmaps and sounds of vmbq.rc.
+set(VMBQ_RES_DIR ${CMAKE_BINARY_DIR}/apps/vmbq/res)
+
+function(vmbq_program_resources target)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/apps/vmbq/vmbq.rc)
+    target_include_directories(${target} PRIVATE ${VMBQ_RES_DIR})
+    set_source_files_properties(${PROJECT_SOURCE_DIR}/apps/vmbq/vmbq.rc TARGET_DIRECTORY ${target}
+                                PROPERTIES OBJECT_DEPENDS "${VMBQ_RES_DIR}/app.ico")
+    add_dependencies(${target} vmbq_resource_files)
 endfunction()

@@ -7,6 +7,7 @@
 #include "engine/SoundPlayer.h"
 #include "engine/SpriteRenderer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -20,6 +21,29 @@ CAdvancedButton::CAdvancedButton() : m_st()
     m_st.m_nBorderColor = COLOR_NONE;
     m_st.m_dImageAlpha = 1.0;
     m_st.m_nState = BUTTON_OVER | BUTTON_NORMAL;
+}
+
+void CAdvancedButton::OnDestroy()
+{
+    std::vector<uint8_t>().swap(m_buffer);
+}
+
+void CAdvancedButton::CopyBufferOut(ButtonBuffer& block) const
+{
+    const int nCopy = std::min(std::max(block.m_nSize, 0), GetBufferSize());
+    if (nCopy > 0 && block.m_pBytes)
+        memcpy(block.m_pBytes, m_buffer.data(), static_cast<size_t>(nCopy));
+    block.m_nSize = GetBufferSize();
+}
+
+void CAdvancedButton::CopyBufferIn(const ButtonBuffer& block)
+{
+    if (block.m_nSize < 0 || (block.m_nSize > 0 && !block.m_pBytes)) {
+        WriteGameLog("按钮缓冲区错误,长度%d", block.m_nSize);
+        return;
+    }
+    const auto* pBytes = static_cast<const uint8_t*>(block.m_pBytes);
+    m_buffer.assign(pBytes, pBytes + block.m_nSize);
 }
 
 void CAdvancedButton::OnAttach()
@@ -210,10 +234,12 @@ int CAdvancedButton::OnMessage(MessageRecord* pRecord)
         m_st.m_nState &= ~BUTTON_PRESSED;
         SetStateAlpha(0.8);
         return 1;
+    // The caller's data blocks stay with it: a CString cannot be freed as
+    // message data, and the others are the caller's own buffers.
     case EMSG_SET_CAPTION:
         if (pRecord->m_pData)
             SetText(*static_cast<const CString*>(pRecord->m_pData), 0, 0, 1, 0);
-        return 1;
+        return 0;
     case EMSG_STATE_OUT:
         if (pRecord->m_pData)
             memcpy(pRecord->m_pData, &m_st, sizeof(m_st));
@@ -221,6 +247,14 @@ int CAdvancedButton::OnMessage(MessageRecord* pRecord)
     case EMSG_STATE_IN:
         if (pRecord->m_pData)
             memcpy(&m_st, pRecord->m_pData, sizeof(m_st));
+        return 0;
+    case EMSG_BUFFER_OUT:
+        if (pRecord->m_pData)
+            CopyBufferOut(*static_cast<ButtonBuffer*>(pRecord->m_pData));
+        return 0;
+    case EMSG_BUFFER_IN:
+        if (pRecord->m_pData)
+            CopyBufferIn(*static_cast<const ButtonBuffer*>(pRecord->m_pData));
         return 0;
     default:
         return 1;

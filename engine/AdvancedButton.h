@@ -8,6 +8,9 @@
 #include "engine/Control.h"
 #include "engine/PlaneEntity.h"
 
+#include <cstdint>
+#include <vector>
+
 enum ButtonLook : int {
     BUTTON_LOOK_FILL = 2,
     BUTTON_LOOK_IMAGE = 3,
@@ -40,11 +43,22 @@ struct AdvancedButtonState
     int m_nLeaveSound;
 };
 
+// The data block of messages 75 and 76: the caller's bytes and their size.
+// 76 makes the button's own buffer a copy of them; 75 copies at most
+// m_nSize bytes of the button's buffer into them and sets m_nSize to the
+// whole buffer's size. Both leave the block with the caller (result 0).
+struct ButtonBuffer
+{
+    void* m_pBytes;
+    int m_nSize;
+};
+
 class CAdvancedButton : public CControl
 {
 public:
     CAdvancedButton();
 
+    void OnDestroy() override;
     void OnAttach() override;
     int OnMessage(MessageRecord* pRecord) override;
     virtual void ShowNormal();
@@ -65,6 +79,7 @@ public:
     void Refresh();
     int IsVisible() const { return IsEntityVisible(); }
     const AdvancedButtonState& GetButtonState() const { return m_st; }
+    int GetBufferSize() const { return static_cast<int>(m_buffer.size()); }
 
 protected:
     void Click();
@@ -72,8 +87,11 @@ protected:
 private:
     void SetStateAlpha(double dAlpha);
     void PlaySound(int nId);
+    void CopyBufferOut(ButtonBuffer& block) const;
+    void CopyBufferIn(const ButtonBuffer& block);
 
     AdvancedButtonState m_st;
+    std::vector<uint8_t> m_buffer;   // owned; filled by message 76
 };
 
 class CPopupButton : public CAdvancedButton

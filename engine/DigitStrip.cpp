@@ -42,6 +42,7 @@ void CDigitStrip::OnAttach()
     CEntity* pContainer = m_pWorld->CreateEntity(PAYLOAD_NONE, "时钟", -100, -100, 0, 0, 0.0, 1, 0, 1.0);
     if (pContainer && pContainer->AttachToRenderer(m_pWorld->GetRenderer(), RENDER_TOP_LAYER))
         BindEntity(pContainer);
+    m_nChainId = AllocEventId();
 }
 
 CEntity* CDigitStrip::MakeCell(const char* pszName, int nWidth, int nHeight)
@@ -69,6 +70,8 @@ void CDigitStrip::Setup(const DigitStripSetup& setup)
     m_nCount = std::max(0, std::min(setup.m_nDigitCount, DIGIT_MAX_COUNT));
     m_nFlags = setup.m_nFlags;
     m_pfnFormat = setup.m_pfnFormat ? setup.m_pfnFormat : SplitDecimalDigits;
+    if (m_nChainId == 0)
+        m_nChainId = AllocEventId();
     m_nCellWidth = setup.m_nCellWidth != 0 ? setup.m_nCellWidth : imageSet.m_nWidth / 10;
     m_nCellHeight = setup.m_nCellWidth != 0 ? setup.m_nCellHeight : imageSet.m_nHeight;
     m_nSpacing = setup.m_nSpacing;

@@ -46,6 +46,8 @@ public:
     void Setup(const DigitStripSetup& setup);
     void SetValue(UINT nValue);
     UINT GetValue() const { return m_nValue; }
+    // The strip's own chain of timed actions (a clock steps on it).
+    UINT GetChainId() const { return m_nChainId; }
     void SetStep(int nStep) { m_nStep = nStep; }
     // Adds the step; a negative step stops at 0.
     void Step();
@@ -81,6 +83,7 @@ private:
 
     std::vector<Range> m_ranges;
     std::map<int, Symbol> m_symbols;
+    UINT m_nChainId = 0;
     int m_nStep = 0;
     UINT m_nValue = 0;
     int m_bRangesOpen = 0;

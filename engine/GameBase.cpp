@@ -1,6 +1,7 @@
 #include "engine/GameBase.h"
 
 #include "engine/EngineSupport.h"
+#include "engine/PlaneEntity.h"
 #include "engine/ResourceManager.h"
 #include "engine/SceneRenderer.h"
 
@@ -242,6 +243,12 @@ int CGameBase::PaintTo(CFrameSurface& target)
     return 0;
 }
 
+int CGameBase::SetBackgroundImage(const ImageFrameRef& frame)
+{
+    return m_pScene->SetBackgroundImage(frame.m_nImageId, frame.m_nSrcX, frame.m_nSrcY, frame.m_nWidth,
+                                        frame.m_nHeight, BACKGROUND_PRERENDER);
+}
+
 void CGameBase::InvalidateAll()
 {
     m_pScene->InvalidateAll();
@@ -382,8 +389,8 @@ int CGameBase::PointerCallback(int nMessage, void* pData)
             m_pDispatcher->Refresh();
         return 0;
     case 85:
-        if (pData && m_pDispatcher)
-            m_pDispatcher->SetCursorResource(static_cast<const char*>(pData));
+        if (pData)
+            SetCursorResource(static_cast<const char*>(pData));
         return 0;
     case 86:
         if (pControl)

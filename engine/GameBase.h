@@ -61,6 +61,7 @@ public:
     CGameBase& operator=(const CGameBase&) = delete;
 
     void SetHost(IGameHost* pHost) { m_pHost = pHost; }
+    IGameHost* GetHost() const { return m_pHost; }
 
     // [Host protocol] Hooks a game overrides; the engine's own are empty.
     virtual int Init() { return 1; }   // 0 makes the host give up
@@ -133,6 +134,9 @@ public:
     void InvalidateAll();
     void ShowFps(int bShow) { m_bShowFps = bShow; }
     void ShowInvalidateArea(int bShow) { m_bShowInvalidate = bShow; }
+    // The frame (from GetImageFrame) becomes the scene's background; the
+    // renderer's result (0 for an unknown image).
+    int SetBackgroundImage(const ImageFrameRef& frame);
     // 1: the whole screen is redrawn every frame; 0: only what changed.
     void SetFullScreenInvalidate(int bOn) { m_bFullScreenInvalidate = bOn; }
 
@@ -158,6 +162,14 @@ public:
     // Queued entities are cancelled and deleted at the next timed-action run.
     void QueueEntityDelete(UINT nEntityId) { m_pendingDeletes.push_back(nEntityId); }
     void FlushEntityDeletes();
+    // Draws the picture rectangle into the plane entity as a sprite of
+    // (width, height) (0: the rectangle's) centred on (x, y), or with its
+    // top-left corner at (x, y); RENDER_SUCCESS, or 0 when the plane is
+    // missing, the image unknown or the sprite wholly outside the plane.
+    int DrawImageToPlane(UINT nPlaneId, int x, int y, int nWidth, int nHeight, const ImageFrameRef& frame,
+                         double dRotation, double dAlpha);
+    int DrawImageToPlaneAt(UINT nPlaneId, int x, int y, int nWidth, int nHeight, const ImageFrameRef& frame,
+                           double dRotation, double dAlpha);
     // A global input handler; 0 for an event outside 0..29.
     int SetMouseHandler(int nEvent, int nMessage, UINT nTarget);
     void SetHoverDelay(int nMs);
@@ -173,7 +185,8 @@ public:
 
     CGameWorld& GetGameWorld() { return m_world; }
     CSoundPlayer& GetSoundPlayer() { return m_sound; }
-    CSceneRenderer* GetRenderer() { return m_pScene; }
+    // The world's renderer, as CWorldObject::GetRenderer finds it.
+    CSceneRenderer* GetRenderer() const { return m_pScene; }
     CInputDispatcher* GetInputDispatcherPtr() { return m_pDispatcher; }
     const InputState* GetInputState() const { return m_pDispatcher ? &m_pDispatcher->GetState() : nullptr; }
     int GetLogicalWidth() const { return m_nLogicalWidth; }

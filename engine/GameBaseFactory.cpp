@@ -270,14 +270,37 @@ int CGameBase::OnChatCommand(const char* pszText)
     return 0;
 }
 
+int CGameBase::DrawImageToPlane(UINT nPlaneId, int x, int y, int nWidth, int nHeight, const ImageFrameRef& frame,
+                                double dRotation, double dAlpha)
+{
+    CPlaneEntity plane(m_world.GetEntity(nPlaneId));
+    if (!plane.Record()) {
+        WriteGameLog("画平面错误,目标不存在!");
+        return 0;
+    }
+    const int w = nWidth ? nWidth : frame.m_nWidth;
+    const int h = nHeight ? nHeight : frame.m_nHeight;
+    return plane.BlitAt(x, y, frame, w, h, dRotation, dAlpha, COLOR_NONE) ? RENDER_SUCCESS : 0;
+}
+
+int CGameBase::DrawImageToPlaneAt(UINT nPlaneId, int x, int y, int nWidth, int nHeight, const ImageFrameRef& frame,
+                                  double dRotation, double dAlpha)
+{
+    // Centred as the sprite's box is laid out, so the corner is (x, y) for odd sizes too.
+    const int w = nWidth ? nWidth : frame.m_nWidth;
+    const int h = nHeight ? nHeight : frame.m_nHeight;
+    return DrawImageToPlane(nPlaneId, x + (w + 1) / 2, y + (h + 1) / 2, w, h, frame, dRotation, dAlpha);
+}
+
 void CGameBase::ShowSystemInfo()
 {
     ResourceManager& resources = ResourceManager::Instance();
-    // FIXME: the script counts stay 0 until a script host reports them.
+    const IScriptHost* pScripts = GetScriptHost();
     const int values[] = { m_world.GetEntityCount(), m_world.GetControlCount(), m_world.GetApplyCount(),
                            resources.GetResourceCount(), resources.GetPaletteCount(), m_world.GetWidgetCount(),
                            static_cast<int>(resources.GetMemoryTotal()), m_world.GetMessageCount(),
-                           resources.GetSampleCount(), 0, 0 };
+                           resources.GetSampleCount(), pScripts ? pScripts->GetLoadedCount() : 0,
+                           pScripts ? pScripts->GetRunningCount() : 0 };
     static const char* const kLabels[] = { "实体", "控件", "动画申请", "资源", "调色板", "核心类",
                                            "系统内存", "消息", "音效", "加载脚本", "运行脚本" };
     CString strText = "<rightmargin=20;leftmargin=20>";
@@ -291,14 +314,12 @@ void CGameBase::ShowSystemInfo()
 
 void CGameBase::ShowScreenInfo()
 {
-    const int values[] = { m_nLogicalWidth, m_nLogicalHeight, m_nDeviceWidth, m_nDeviceHeight, m_nEdgeScrollStep };
-    static const char* const kLabels[] = { "屏幕逻辑宽度", "屏幕逻辑高度", "屏幕设备宽度", "屏幕设备高度",
-                                           "鼠标移动速度" };
+    // The text drawer knows no "/c(" or "/n": the box shows them as written.
     CString strText;
-    for (size_t i = 0; i < sizeof(values) / sizeof(values[0]); ++i) {
-        CString strLine;
-        strLine.Format(" %s:<color=%d>%d<color=%d;break>", kLabels[i], kInfoValue, values[i], kInfoText);
-        strText += strLine;
-    }
+    strText.Format("屏幕逻辑宽度:/c(%d)%d/c(%d)/n 屏幕逻辑高度:/c(%d)%d/c(%d)/n\t屏幕设备宽度:/c(%d)%d/c(%d)/n "
+                   "屏幕设备高度:/c(%d)%d/c(%d)/n 鼠标移动速度:/c(%d)%d/c(%d)/n",
+                   kInfoValue, m_nLogicalWidth, kInfoText, kInfoValue, m_nLogicalHeight, kInfoText, kInfoValue,
+                   m_nDeviceWidth, kInfoText, kInfoValue, m_nDeviceHeight, kInfoText, kInfoValue,
+                   m_nEdgeScrollStep, kInfoText);
     ShowPopup(strText, POPUP_OK, 1000, POPUP_CENTRED, POPUP_CENTRED, 100, 80, 0, 0, 0);
 }

@@ -3,6 +3,8 @@
 // drives the core (CGameBase's host protocol) and implements this for the
 // calls going the other way; the core works without one, skipping them.
 
+#include "platform/mfc/core/Types.h"
+
 class IGameHost
 {
 public:
@@ -17,4 +19,8 @@ public:
     virtual int IsMainWindowVisible() = 0;
     // Closes the game the way the player closing the window does.
     virtual void CloseGame() = 0;
+    // A window timer whose ticks reach the core's OnTimer with its id; one
+    // already running under the id starts again. 0 when refused.
+    virtual int SetGameTimer(UINT nId, UINT nMs) = 0;
+    virtual void KillGameTimer(UINT nId) = 0;
 };

@@ -50,7 +50,7 @@ public:
     // window asks for its cursor); nothing before one was chosen. A cursor
     // name that is not registered keeps the current cursor.
     void SetSystemCursor(int nCursorId);
-    int SetCursorResource(const char* pszName);
+    int SetCursorResource(const char* pszName) override;
     void ApplyCursor();
 
     const InputState& GetState() const { return m_state; }

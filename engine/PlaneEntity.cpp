@@ -233,13 +233,13 @@ void CPlaneEntity::BlitImageCentered(int x, int y, const ImageFrameRef& frame, i
            dRotation, dAlpha, nMatte);
 }
 
-void CPlaneEntity::BlitAt(int nCenterX, int nCenterY, const ImageFrameRef& frame, int nWidth, int nHeight,
-                          double dRotation, double dAlpha, UINT nMatte)
+int CPlaneEntity::BlitAt(int nCenterX, int nCenterY, const ImageFrameRef& frame, int nWidth, int nHeight,
+                         double dRotation, double dAlpha, UINT nMatte)
 {
     PlaneRecord* pRecord = Record();
     EngineImage* pImage = FindPictureImage(frame.m_nImageId);
-    if (!pImage)
-        return;
+    if (!pRecord || !pImage)
+        return 0;
     RasterSprite sprite;
     sprite.m_nViewX = sprite.m_nCenterX = nCenterX;
     sprite.m_nViewY = sprite.m_nCenterY = nCenterY;
@@ -248,8 +248,8 @@ void CPlaneEntity::BlitAt(int nCenterX, int nCenterY, const ImageFrameRef& frame
     sprite.m_dRotation = dRotation;
     sprite.m_nRadius = HalfDiagonal(nWidth, nHeight);
     const RECT rcBox = GetEntityRect(sprite);
-    if (rcBox.right <= 0 || rcBox.bottom <= 0 || rcBox.left >= pRecord->m_nWidth || rcBox.top >= pRecord->m_nHeight)
-        return;
+    if (rcBox.right < 0 || rcBox.bottom < 0 || rcBox.left >= pRecord->m_nWidth || rcBox.top >= pRecord->m_nHeight)
+        return 0;
     RasterCanvas canvas;
     canvas.m_pPixels = reinterpret_cast<uint8_t*>(pRecord->m_pPixels);
     canvas.m_nWidth = pRecord->m_nWidth;
@@ -257,4 +257,5 @@ void CPlaneEntity::BlitAt(int nCenterX, int nCenterY, const ImageFrameRef& frame
     GbDrawImage(canvas, sprite, RasterPicture::Of(*pImage), frame.m_nSrcX, frame.m_nSrcY, frame.m_nWidth,
                 frame.m_nHeight, dAlpha, nMatte);
     ApplyColorKey();
+    return 1;
 }

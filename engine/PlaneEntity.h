@@ -75,11 +75,14 @@ public:
                    double dAlpha, UINT nMatte);
     void BlitImageCentered(int x, int y, const ImageFrameRef& frame, int nWidth, int nHeight,
                            double dRotation, double dAlpha, UINT nMatte);
+    // The picture rectangle as a sprite of exactly nWidth x nHeight centred
+    // on (x, y); 1 when drawn, 0 for no plane, an unknown image or an area
+    // wholly outside the plane.
+    int BlitAt(int nCenterX, int nCenterY, const ImageFrameRef& frame, int nWidth, int nHeight,
+               double dRotation, double dAlpha, UINT nMatte);
 
 private:
     // Runs fn(drawer) with the plane's font state on the attached drawer (its
     // own state restored afterwards) or on a temporary one.
     template <class Fn> void WithTextDrawer(Fn fn);
-    void BlitAt(int nCenterX, int nCenterY, const ImageFrameRef& frame, int nWidth, int nHeight,
-                double dRotation, double dAlpha, UINT nMatte);
 };

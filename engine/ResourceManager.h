@@ -94,6 +94,7 @@ public:
 
     void SetPictureDecoder(IPictureDecoder* pDecoder) { m_pDecoder = pDecoder; }
     void SetScriptHost(IScriptHost* pHost) { m_pScriptHost = pHost; }
+    IScriptHost* GetScriptHost() const { return m_pScriptHost; }
     void SetAlerts(IResourceAlerts* pAlerts) { m_pAlerts = pAlerts; }
     // Folder that relative paths start from, with its trailing separator.
     void SetBaseDir(const char* pszDir) { m_strBaseDir = pszDir; }

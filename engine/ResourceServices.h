@@ -31,6 +31,9 @@ public:
     virtual ~IScriptHost() = default;
     // Compiles the script blocks of a resource text; -1 on failure.
     virtual int LoadScripts(const CVariant& text) = 0;
+    // The scripts kept by name, and the runs not yet ended.
+    virtual int GetLoadedCount() const = 0;
+    virtual int GetRunningCount() const = 0;
 };
 
 class IResourceAlerts

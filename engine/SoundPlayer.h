@@ -27,6 +27,7 @@ public:
     void InitBass();
     void DisableBass() { m_bLibraryPresent = 0; }
     void SetMute(int bMute) { m_bMute = bMute; }
+    int IsMuted() const { return m_bMute; }
 
     // Samples of the library, cached by the resource manager; 0 without it.
     uint32_t GetSample(const char* pszPath);

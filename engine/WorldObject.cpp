@@ -2,6 +2,8 @@
 
 #include "engine/ControlRecord.h"
 #include "engine/GameWorld.h"
+#include "engine/InputDispatcher.h"
+#include "engine/SceneRenderer.h"
 
 void CWorldObject::Destroy()
 {
@@ -29,6 +31,50 @@ CMessageTarget* CWorldObject::GetInputDispatcher() const
         return nullptr;
     CControlRecord* pRecord = m_pWorld->GetControl(m_pWorld->GetDispatcherControlId());
     return pRecord ? pRecord->m_pWidget : nullptr;
+}
+
+void CWorldObject::SetCursor(int nCursorId)
+{
+    if (auto* pDispatcher = dynamic_cast<CInputDispatcher*>(GetInputDispatcher()))
+        pDispatcher->SetSystemCursor(nCursorId);
+}
+
+int CWorldObject::SetCursorResource(const char* pszName)
+{
+    auto* pDispatcher = dynamic_cast<CInputDispatcher*>(GetInputDispatcher());
+    return pDispatcher ? pDispatcher->SetCursorResource(pszName) : 0;
+}
+
+CSceneRenderer* CWorldObject::GetRenderer() const
+{
+    return m_pWorld ? dynamic_cast<CSceneRenderer*>(m_pWorld->GetRenderer()) : nullptr;
+}
+
+void CWorldObject::SetViewOrigin(int x, int y)
+{
+    if (CSceneRenderer* pRenderer = GetRenderer())
+        pRenderer->SetViewOrigin(x, y, 1);
+}
+
+void CWorldObject::GetViewRect(ViewRecord* pOut) const
+{
+    *pOut = ViewRecord();
+    if (const CSceneRenderer* pRenderer = GetRenderer())
+        pRenderer->GetViewRect(pOut);
+}
+
+int CWorldObject::GetViewWidth() const
+{
+    ViewRecord view;
+    GetViewRect(&view);
+    return view.m_nWidth;
+}
+
+int CWorldObject::GetViewHeight() const
+{
+    ViewRecord view;
+    GetViewRect(&view);
+    return view.m_nHeight;
 }
 
 int CWorldObject::SendToParent(int nMessage, void* pData)

@@ -15,6 +15,9 @@ struct Particle;
 typedef Particle* (*ParticleCreateFn)(void* pSettings);
 typedef int (*ParticleUpdateFn)(Particle* pParticle, void* pSettings);
 class CGameWorld;
+class CSceneRenderer;
+class IScriptHost;
+struct ViewRecord;
 struct ApplyParams;
 typedef int (*ApplyStepFn)(CEntity*, ApplyParams*, CGameWorld*, UINT);
 
@@ -67,6 +70,23 @@ public:
     // The widget of the world's input dispatcher control.
     CMessageTarget* GetInputDispatcher() const;
 
+    // [Cursor] Both act through the input dispatcher; nothing without one.
+    // A system cursor id (IDC_ARROW's number and the like).
+    virtual void SetCursor(int nCursorId);
+    // A cursor registered with the resource manager; 0 when it is not.
+    virtual int SetCursorResource(const char* pszName);
+
+    // [View] The world's scene renderer; null when it draws elsewhere.
+    CSceneRenderer* GetRenderer() const;
+    // Centres the view on the world point, clamped to the world.
+    void SetViewOrigin(int x, int y);
+    // The renderer's view record; all zero without a renderer.
+    void GetViewRect(ViewRecord* pOut) const;
+    int GetViewWidth() const;
+    int GetViewHeight() const;
+    // The resource manager's script host; null before one was made.
+    IScriptHost* GetScriptHost() const;
+
     // [Factory] Entities are created hidden and attached to the renderer's
     // layer; null when refused (no world, no renderer, a zero-sized plane).
     // A picture's width or height of 0 or less is the image's.
@@ -92,6 +112,9 @@ public:
     int LoadPaletteFile(const char* pszPath, int bRelative);
     // An empty name means the file's name without folder and extension.
     void* LoadCursorFile(const char* pszFile, const char* pszName, int bRelative);
+    // A picture file registered and decoded under the name (empty: as for
+    // cursors) unless a picture of that name is known already; its id.
+    uint32_t RegisterImageFile(const char* pszFile, const char* pszName, int bRelative);
     // An empty ResArray header in tracked memory; null when none can be had.
     ResArray* NewResArray(int nGrowStep);
     void* NewEngineMemory(uint32_t nSize, void (*pfnDeleter)(void*), int nFlag);

@@ -21,6 +21,11 @@ int CWorldObject::SetResourceDir(const char* pszFolder)
     return 1;
 }
 
+IScriptHost* CWorldObject::GetScriptHost() const
+{
+    return ResourceManager::Instance().GetScriptHost();
+}
+
 int CWorldObject::LoadResourcePack(const char* pszPath, int bPreload, const char* pszGroup)
 {
     return ResourceManager::Instance().LoadPack(pszPath, pszGroup ? HashStringRS(pszGroup) : 0, bPreload);
@@ -31,16 +36,37 @@ int CWorldObject::LoadPaletteFile(const char* pszPath, int bRelative)
     return ResourceManager::Instance().LoadPaletteFile(pszPath, bRelative) ? 1 : 0;
 }
 
+namespace {
+
+// The given name, or the file's name without folder and extension.
+const char* NameOrFileName(const char* pszFile, const char* pszName, char (&szBuffer)[ENGINE_MAX_PATH])
+{
+    if (pszName && *pszName)
+        return pszName;
+    SplitPathName(pszFile, szBuffer);
+    return szBuffer;
+}
+
+}  // namespace
+
 void* CWorldObject::LoadCursorFile(const char* pszFile, const char* pszName, int bRelative)
 {
     if (!pszFile)
         return nullptr;
     char szName[ENGINE_MAX_PATH];
-    if (!pszName || !*pszName) {
-        SplitPathName(pszFile, szName);
-        pszName = szName;
-    }
-    return ResourceManager::Instance().LoadCursor(pszFile, pszName, bRelative);
+    return ResourceManager::Instance().LoadCursor(pszFile, NameOrFileName(pszFile, pszName, szName), bRelative);
+}
+
+uint32_t CWorldObject::RegisterImageFile(const char* pszFile, const char* pszName, int bRelative)
+{
+    if (!pszFile)
+        return 0;
+    char szName[ENGINE_MAX_PATH];
+    pszName = NameOrFileName(pszFile, pszName, szName);
+    ResourceManager& resources = ResourceManager::Instance();
+    if (const uint32_t nKnown = resources.FindImage(pszName))
+        return nKnown;
+    return resources.RegisterFile(pszFile, pszName, ".imge", 1, bRelative);
 }
 
 ResArray* CWorldObject::NewResArray(int nGrowStep)

@@ -9,6 +9,8 @@
 #include "support/win/ProfileUtil.h"
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 #include <cstring>
 
 namespace {
@@ -76,8 +78,9 @@ void CSkinManager::UnloadSkin()
 
 void CSkinManager::EnumSkins()
 {
-    // Numbers are given afresh, so a skin removed from disk keeps none.
-    m_skins.RemoveAll();
+    // Numbers are given from 0 over the list: a later enumeration overwrites
+    // the numbers it finds again and leaves those above them as they were.
+    int nNumber = 0;
     const CString skinsFolder = m_strProgramDir + kSkinsFolder;
     WIN32_FIND_DATAW entry;
     HANDLE search = FindFirstFileW(GbkToWide(skinsFolder + "*.*").c_str(), &entry);
@@ -88,8 +91,13 @@ void CSkinManager::EnumSkins()
         if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == "." || name == "..")
             continue;
         CString skinIni;
-        if (JoinPath(skinsFolder, name + "\\" + kSkinIniName, skinIni) && PathExists(skinIni, 0))
+        if (!JoinPath(skinsFolder, name + "\\" + kSkinIniName, skinIni) || !PathExists(skinIni, 0))
+            continue;
+        if (nNumber < m_skins.GetSize())
+            m_skins[nNumber] = skinIni;
+        else
             m_skins.Add(skinIni);
+        ++nNumber;
     } while (FindNextFileW(search, &entry));
     FindClose(search);
 }
@@ -127,13 +135,27 @@ BOOL CSkinManager::LookupSkin(int nSkin, CString& strSkinIni) const
     return TRUE;
 }
 
+std::vector<int> SkinMenuOrder(int nSkins)
+{
+    // The skins stand in the menu in the order of the client's skin map: its
+    // buckets hold sixteen numbers each, and the menu shows the buckets from
+    // the last to the first, each in ascending number.
+    std::vector<int> order(static_cast<size_t>(std::max(nSkins, 0)));
+    std::iota(order.begin(), order.end(), 0);
+    const auto bucket = [](int n) { return (n / 16) % 17; };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return bucket(a) > bucket(b); });
+    return order;
+}
+
 void CSkinManager::FillSkinMenu(CIconMenu& popup)
 {
     // Only the first 64 skins have commands the frame answers.
     const int nSkins = std::min(static_cast<int>(m_skins.GetSize()), SKIN_MENU_MAX_SKINS);
+    const std::vector<int> order = SkinMenuOrder(nSkins);
     for (int i = 0; i < nSkins; ++i) {
-        const UINT nCheck = IsCurrentSkin(m_skins[i]) ? MF_CHECKED : MF_UNCHECKED;
-        popup.InsertMenu(i, MF_BYPOSITION | MF_STRING | nCheck, SKIN_MENU_FIRST + i, GetSkinName(m_skins[i]));
+        const int nSkin = order[i];
+        const UINT nCheck = IsCurrentSkin(m_skins[nSkin]) ? MF_CHECKED : MF_UNCHECKED;
+        popup.InsertMenu(i, MF_BYPOSITION | MF_STRING | nCheck, SKIN_MENU_FIRST + nSkin, GetSkinName(m_skins[nSkin]));
     }
     if (nSkins > 0)
         popup.InsertMenu(nSkins, MF_BYPOSITION | MF_SEPARATOR);

@@ -20,6 +20,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 class CIconMenu;
 class CWnd;
 
@@ -36,6 +38,9 @@ const COLORREF SKIN_FRAME_LEFT_OUT = RGB(128, 128, 128);
 const COLORREF SKIN_FRAME_RIGHT_IN = RGB(212, 208, 200);
 const COLORREF SKIN_FRAME_RIGHT_OUT = RGB(255, 255, 255);
 
+// The skin numbers 0..nSkins-1 in the order the skin menu lists them.
+std::vector<int> SkinMenuOrder(int nSkins);
+
 class CSkinManager {
 public:
     CSkinManager() = default;
@@ -50,7 +55,8 @@ public:
     virtual int LoadSkin();
     virtual void UnloadSkin();
     // Numbers the skins found under the skins folder from 0, in the file
-    // system's order; folders without a skin.ini take no number.
+    // system's order; folders without a skin.ini take no number. Numbers
+    // above those found keep their earlier skins.
     virtual void EnumSkins();
     // The skin becomes the current one and is stored in the program ini.
     virtual void SetSkinPath(const char* pszSkinIni);
@@ -83,8 +89,12 @@ public:
 
     // The skin.ini of skin number nSkin; FALSE when there is no such skin.
     BOOL LookupSkin(int nSkin, CString& strSkinIni) const;
-    // Fills the skin menu's popup: one item per skin (up to 64, in number
-    // order, the current one checked), a separator, then "更多皮肤...".
+    // The skin chosen in the menu, applied once the frame has been minimised.
+    void SetPendingPath(const char* pszSkinIni) { m_strPendingSkin = pszSkinIni; }
+    const CString& GetPendingPath() const { return m_strPendingSkin; }
+    // Fills the skin menu's popup: one item per skin (up to 64, in the order
+    // of SkinMenuOrder, the current one checked), a separator, then
+    // "更多皮肤...".
     void FillSkinMenu(CIconMenu& popup);
 
 protected:
@@ -98,4 +108,5 @@ private:
     CString m_strIniFile;
     CString m_strCurrentSkin;   // full path of the current skin.ini; empty: none
     CStringArray m_skins;       // skin number -> its skin.ini
+    CString m_strPendingSkin;
 };

@@ -36,6 +36,12 @@ unsigned char* CExitRequestDlg::OwnCounter() const
     return pRecord + offsetof(StartInfo, anThirdTotal) + 4 * nChair;
 }
 
+int CExitRequestDlg::GetSentRequests() const
+{
+    const unsigned char* pCounter = OwnCounter();
+    return pCounter ? GetRecordInt(pCounter, 0) : 0;
+}
+
 int CExitRequestDlg::IsForcedExitBarred() const
 {
     IFrameworkApp* pApp = FrameworkApp();
@@ -46,8 +52,7 @@ int CExitRequestDlg::IsForcedExitBarred() const
 BOOL CExitRequestDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    const unsigned char* pCounter = OwnCounter();
-    const int nSent = pCounter ? GetRecordInt(pCounter, 0) : 0;
+    const int nSent = GetSentRequests();
     CString strAsk;
     strAsk.Format("请求退出(%d)", std::max(0, MAX_REQUESTS - nSent));
     SetDlgItemText(IDC_ASK_LEAVE, strAsk);

@@ -13,6 +13,8 @@ public:
     explicit CExitRequestDlg(CWnd* pParent = nullptr) : CDialog(IDD, pParent) {}
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The exit requests the own chair has sent in this round.
+    int GetSentRequests() const;
 
 protected:
     BOOL OnInitDialog() override;

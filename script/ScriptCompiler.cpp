@@ -36,7 +36,7 @@ int Rank(const CString& strToken)
 
 int Rank(const CScriptCompiler::Token& token)
 {
-    return token.bUnary ? 15 : Rank(token.strText);
+    return token.bPrefix ? 15 : Rank(token.strText);
 }
 
 CString Join(const std::vector<CString>& arrItems, size_t nFirst)
@@ -274,7 +274,7 @@ int CScriptCompiler::CompileExpression(const CString& strText, CString& strFlat)
             nOk = 1;
             if (token.strText == "-" && IsUnaryPosition(strText, nStart))
             {
-                token.bUnary = true;
+                token.bPrefix = true;
                 nOk = Output({"0", -1});
             }
             nOk = nOk && PushOperator(token);
@@ -282,7 +282,10 @@ int CScriptCompiler::CompileExpression(const CString& strText, CString& strFlat)
         else if (token.nCount < 0)
             nOk = Output(token);
         else
+        {
+            token.bPrefix = true;
             nOk = PushOperator(token) && PushOperator({"(", 0});
+        }
         if (!nOk)
             return 0;
     }
@@ -304,8 +307,8 @@ int CScriptCompiler::PushOperator(const Token& token)
         m_arrOperators.pop_back();
         return 1;
     }
-    // A negation binds tighter than any operator and pops nothing.
-    if (token.strText != "(" && !token.bUnary)
+    // Negations and calls bind tighter than any operator and pop nothing.
+    if (token.strText != "(" && !token.bPrefix)
     {
         int nRank = Rank(token);
         while (!m_arrOperators.empty() && m_arrOperators.back().strText != "(" &&

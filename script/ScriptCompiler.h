@@ -30,7 +30,9 @@ public:
     {
         CString strText;
         int nCount;
-        bool bUnary = false;  // a "-" standing for 0 minus the operand
+        // A negation ("-" standing for 0 minus the operand) or a function
+        // name: it has no left operand, so pushing it pops nothing.
+        bool bPrefix = false;
     };
 
     // 1 with the flat text of a comment-free block, or 0.

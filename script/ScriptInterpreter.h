@@ -45,8 +45,8 @@ public:
     void EnableCreateFunctions() { m_nGroups |= GROUP_CREATE; }
     void EnableEntityFunctions() { m_nGroups |= GROUP_ENTITY; }
     void EnableResourceFunctions() { m_nGroups |= GROUP_RESOURCE; }
-    int GetLoadedCount() const { return static_cast<int>(m_mapScripts.size()); }
-    int GetRunningCount() const { return static_cast<int>(m_lstRunning.size()); }
+    int GetLoadedCount() const override { return static_cast<int>(m_mapScripts.size()); }
+    int GetRunningCount() const override { return static_cast<int>(m_lstRunning.size()); }
 
 protected:
     // A hook for further built-ins; SCRIPT_NOT_BUILTIN when not handled.

@@ -422,6 +422,8 @@ int CScriptRunContext::DoOperation()
         result = CVariant(a < b);
     else if (strOp == ">=")
         result = CVariant(a >= b);
+    // "<=" and ">" compare under the operand type as "<" and ">=" do, so
+    // that 1.5 > 1.2 holds and texts compare as texts.
     else if (strOp == "<=")
         result = CVariant(a < b || a == b);
     else if (strOp == ">")

@@ -1,7 +1,9 @@
 #include "framework/win/GameApp.h"
 
 #include "framework/FrameworkMessages.h"
+#include "framework/SkinManager.h"
 #include "framework/win/GameCommThread.h"
+#include "framework/win/GameFrameWnd.h"
 #include "framework/win/GameConnection.h"
 #include "framework/win/HallLink.h"
 #include "framework/win/FrameworkResources.h"
@@ -38,6 +40,8 @@ const UINT kDefaultPortraitIcon = 151;
 const COLORREF kPortraitMask = RGB(0, 128, 128);
 const char kOpening[] = "正在打开%s...";
 const int kOpeningSeconds = 20;
+const char kDefaultWebBase[] = "http://127.0.0.1/";
+const UINT IDD_TIMED_MSGBOX_VARIANT = 149;
 
 // A text field of a hall record up to its first NUL or its end.
 template <size_t N>
@@ -247,9 +251,9 @@ void ConfigureBox(CTimedMsgBox& box, const char* pszText, const char* pszOK, con
 }  // namespace
 
 int CGameApp::ShowMessageDlg(const char* pszText, const char* pszOK, const char* pszCancel, int& nSeconds,
-                             int nStyle, BOOL bFocusOK, BOOL bSingleButton, int nExtraHeight)
+                             int nStyle, BOOL bFocusOK, BOOL bSingleButton, int nExtraHeight, int nVariant)
 {
-    CTimedMsgBox box(IDD_TIMED_MSGBOX, m_pMainWnd);
+    CTimedMsgBox box(nVariant ? IDD_TIMED_MSGBOX_VARIANT : IDD_TIMED_MSGBOX, m_pMainWnd);
     ConfigureBox(box, pszText, pszOK, pszCancel, nSeconds, nStyle, bFocusOK, bSingleButton, nExtraHeight);
     const int nResult = static_cast<int>(box.DoModal());
     nSeconds = box.GetCountdown();
@@ -500,6 +504,24 @@ CString CGameApp::GetTempDir() const
     return strDir;
 }
 
+CString CGameApp::GetWebBase() const
+{
+    CString strBase = ReadProgramIni(L"WEB", L"Base");
+    strBase.Trim();
+    if (strBase.IsEmpty())
+        return kDefaultWebBase;
+    if (strBase[strBase.GetLength() - 1] != '/')
+        strBase += '/';
+    return strBase;
+}
+
+CString CGameApp::GetSkinURL() const
+{
+    CString strUrl;
+    strUrl.Format("%sskin/%s/", static_cast<const char*>(GetWebBase()), static_cast<const char*>(m_strAppName));
+    return strUrl;
+}
+
 CString CGameApp::GetAdvertURL() const
 {
     CString strUrl = ReadProgramIni(L"ADVERT", L"WWW3");
@@ -605,4 +627,100 @@ CString CGameApp::GetExeDir() const
     char szDir[MAX_PATH];
     ::GetExeDir(szDir);
     return szDir;
+}
+
+// [SECTION] the skin and the main frame
+
+void CGameApp::LoadSkin()
+{
+    if (CSkinManager* pSkin = GetSkinManager()) {
+        pSkin->SetProgramFiles(GetExeDir(), GetIniFileName());
+        pSkin->LoadSkin();
+    }
+}
+
+void CGameApp::UnloadSkin()
+{
+    if (CSkinManager* pSkin = GetSkinManager())
+        pSkin->UnloadSkin();
+}
+
+IFrameworkViews* CGameApp::GetFrameworkViews()
+{
+    return dynamic_cast<CGameFrameWnd*>(m_pMainWnd);
+}
+
+HWND CGameApp::GetChatViewWnd()
+{
+    auto* pFrame = dynamic_cast<CGameFrameWnd*>(m_pMainWnd);
+    CWnd* pChat = pFrame ? pFrame->GetChatView() : nullptr;
+    return pChat ? pChat->GetSafeHwnd() : nullptr;
+}
+
+// [SECTION] CAppViewLink
+
+IFrameworkApp& CAppViewLink::GetFrameworkApp()
+{
+    return m_app;
+}
+
+void CAppViewLink::SendChat(const char* pszText)
+{
+    CString strError;
+    if (CGameConnection* pConnection = m_app.GetConnection())
+        pConnection->SendChat(strError, pszText);
+}
+
+void CAppViewLink::CallUser(int nUserId)
+{
+    CString strError;
+    if (CGameConnection* pConnection = m_app.GetConnection())
+        pConnection->CallUser(strError, nUserId);
+}
+
+void CAppViewLink::OpenURL(const char* pszUrl)
+{
+    m_app.OpenURL(pszUrl);
+}
+
+CString CAppViewLink::GetPlatformDir()
+{
+    return ::GetPlatformDir();
+}
+
+CString CAppViewLink::GetUserDataFile()
+{
+    return m_app.GetUserDataFile();
+}
+
+BOOL CAppViewLink::IsSmallScreen()
+{
+    return m_app.IsSmallScreen();
+}
+
+CImageList* CAppViewLink::GetPortraits(BOOL bSmall)
+{
+    return &m_app.GetPortraits(!bSmall);
+}
+
+HWND CAppViewLink::GetHallWnd()
+{
+    return m_app.GetHallWnd();
+}
+
+HWND CAppViewLink::GetMainWnd()
+{
+    return m_app.m_pMainWnd ? m_app.m_pMainWnd->GetSafeHwnd() : nullptr;
+}
+
+CWnd* CAppViewLink::GetChatView()
+{
+    auto* pFrame = dynamic_cast<CGameFrameWnd*>(m_app.m_pMainWnd);
+    return pFrame ? pFrame->GetChatView() : nullptr;
+}
+
+void CAppViewLink::StartNotifyDownload()
+{
+    if (auto* pFrame = dynamic_cast<CGameFrameWnd*>(m_app.m_pMainWnd))
+        pFrame->StartNotifyDownload();
 }

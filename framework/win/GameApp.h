@@ -14,6 +14,7 @@
 #include "framework/CommandLine.h"
 #include "framework/FrameworkApp.h"
 #include "framework/GameNotify.h"
+#include "framework/win/GameViewApp.h"
 #include "platform/mfc/core/Containers.h"
 #include "platform/mfc/win/WinApp.h"
 #include "platform/mfc/win/Controls.h"
@@ -21,7 +22,30 @@
 
 #include <memory>
 
+class CGameApp;
 class CGameConnection;
+class CSkinManager;
+
+// The application as the chat and player list panes see it.
+class CAppViewLink : public IGameViewApp {
+public:
+    explicit CAppViewLink(CGameApp& app) : m_app(app) {}
+    IFrameworkApp& GetFrameworkApp() override;
+    void SendChat(const char* pszText) override;
+    void CallUser(int nUserId) override;
+    void OpenURL(const char* pszUrl) override;
+    CString GetPlatformDir() override;
+    CString GetUserDataFile() override;
+    BOOL IsSmallScreen() override;
+    CImageList* GetPortraits(BOOL bSmall) override;
+    HWND GetHallWnd() override;
+    HWND GetMainWnd() override;
+    CWnd* GetChatView() override;
+    void StartNotifyDownload() override;
+
+private:
+    CGameApp& m_app;
+};
 
 // The block of WM_URL_OPENED, posted by the web-page thread to the main
 // window, which frees it (OpenUrlBlockPtr) and hides the status text.
@@ -43,6 +67,7 @@ public:
     // The table view's game clock runs.
     virtual BOOL IsPlaying() { return FALSE; }
     virtual CGameNotify* GetGameNotify() { return nullptr; }
+    virtual CSkinManager* GetSkinManager() { return nullptr; }
     virtual CGameConnection* GetConnection() { return nullptr; }
     int GetEnterOption() override { return 0; }
     uint8_t* GetGameDataBuffer(size_t* pnSize) override
@@ -51,6 +76,7 @@ public:
         return nullptr;
     }
     void PlayGameSound(int, int) override {}
+    virtual void* GetReservedObject() { return nullptr; }
     // Starts the program again with the restart command line, maximised.
     virtual BOOL RestartSelf();
     // Starts the hall's program with an empty command line.
@@ -62,12 +88,16 @@ public:
     // The sub-folders of "Sound\" beside the program whose names begin with
     // "0" (into first) and with "1" (into second).
     virtual BOOL ListSoundPacks(CStringArray& first, CStringArray& second);
-    // The skin manager loads and unloads the current skin.
-    virtual void LoadSkin() {}
-    virtual void UnloadSkin() {}
+    // The skin manager (told the program's files first) loads and unloads
+    // the current skin.
+    virtual void LoadSkin();
+    virtual void UnloadSkin();
     // The main frame's chat view, once it exists.
-    virtual HWND GetChatViewWnd() { return nullptr; }
-    IFrameworkViews* GetFrameworkViews() override { return nullptr; }
+    virtual HWND GetChatViewWnd();
+    // The main frame, when it is the framework's.
+    IFrameworkViews* GetFrameworkViews() override;
+    // What the chat and player list panes use of the application.
+    IGameViewApp& GetViewApp() { return m_viewLink; }
 
     // [SECTION] start-up steps
     BOOL ParseCommandLine();
@@ -86,9 +116,10 @@ public:
     void ShowChatText(const char* pszMarkup);
     // A modal timed message box over the main window; its answer (IDOK or
     // IDCANCEL), and in nSeconds the countdown left. The options: focus on
-    // OK, OK alone, pixels added to the box's height.
+    // OK, OK alone, pixels added to the box's height; a non-zero variant
+    // takes the second box template.
     int ShowMessageDlg(const char* pszText, const char* pszOK, const char* pszCancel, int& nSeconds, int nStyle,
-                       BOOL bFocusOK, BOOL bSingleButton, int nExtraHeight);
+                       BOOL bFocusOK, BOOL bSingleButton, int nExtraHeight, int nVariant = 0);
     // The same, modeless: the client closes once it is answered.
     void ShowMessageDlgModeless(const char* pszText, const char* pszOK, const char* pszCancel, int nSeconds,
                                 int nStyle, BOOL bFocusOK, BOOL bSingleButton, int nExtraHeight);
@@ -101,6 +132,8 @@ public:
     // Sends the report to the hall; hWnd is the main window or null.
     void ReportToHall(HWND hWnd);
     void SetDisconnectedInPlay(int bDisconnected) { m_bDisconnectedInPlay = bDisconnected; }
+    // The relay thread's id, 0 before it runs.
+    DWORD GetCommThreadId() const { return m_dwCommThreadId; }
 
     // [SECTION] identity
     int GetGameID() const override { return m_line.nGameId; }
@@ -146,6 +179,10 @@ public:
     CString GetTempDir() const;           // temp\ beside the program, created
     // [ADVERT] WWW3, or else the room's advert page of this game.
     CString GetAdvertURL() const;
+    // [WEB] Base of the program ini, or the built-in address; ends in '/'.
+    CString GetWebBase() const;
+    // "<web base>skin/<application name>/".
+    CString GetSkinURL() const;
     // Opens a web page in the browser on a thread of its own. Only http://
     // and https:// addresses (of at most 1023 bytes) are opened: links come
     // from texts fetched over the network. FALSE, with a log line, for others.
@@ -184,4 +221,5 @@ private:
     HANDLE m_hCommThread = nullptr;  // a duplicate: the thread object deletes itself
     CImageList m_portraits32;
     CImageList m_portraits16;
+    CAppViewLink m_viewLink{*this};
 };

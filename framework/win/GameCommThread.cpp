@@ -9,12 +9,12 @@
 
 namespace {
 
-// Frees the texts still queued for the calling thread.
-int DrainWaitTexts()
+// Frees the texts (or skin paths) of nMessage still queued for the calling thread.
+int DrainTexts(UINT nMessage)
 {
     int nDrained = 0;
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, WM_COMM_WAITTEXT, WM_COMM_WAITTEXT, PM_REMOVE)) {
+    while (PeekMessageW(&msg, nullptr, nMessage, nMessage, PM_REMOVE)) {
         WaitTextPtr(reinterpret_cast<char*>(msg.wParam));
         ++nDrained;
     }
@@ -37,6 +37,15 @@ BOOL PostWaitText(DWORD dwThreadId, const char* pszText, int nSeconds)
     return TRUE;
 }
 
+BOOL PostSkinPath(DWORD dwThreadId, const char* pszSkinIni)
+{
+    WaitTextPtr path(NewSkinPathBlock(pszSkinIni));
+    if (!PostThreadMessageW(dwThreadId, WM_SKIN_SELECT, reinterpret_cast<WPARAM>(path.get()), 0))
+        return FALSE;
+    path.release();
+    return TRUE;
+}
+
 IMPLEMENT_DYNCREATE(CGameCommThread, CWinThread)
 
 BEGIN_MESSAGE_MAP(CGameCommThread, CWinThread)
@@ -44,6 +53,7 @@ BEGIN_MESSAGE_MAP(CGameCommThread, CWinThread)
     ON_THREAD_MESSAGE(WM_COMM_QUIT, OnQuit)
     ON_THREAD_MESSAGE(WM_SOCKET_EVENT, OnSocketEvent)
     ON_THREAD_MESSAGE(WM_COMM_WAITTEXT, OnWaitText)
+    ON_THREAD_MESSAGE(WM_SKIN_SELECT, OnSkinPath)
 END_MESSAGE_MAP()
 
 BOOL CGameCommThread::InitInstance()
@@ -64,7 +74,7 @@ BOOL CGameCommThread::InitInstance()
 int CGameCommThread::ExitInstance()
 {
     const int nEvents = DrainSocketEvents();
-    const int nTexts = DrainWaitTexts();
+    const int nTexts = DrainTexts(WM_COMM_WAITTEXT) + DrainTexts(WM_SKIN_SELECT);
     if (nEvents || nTexts)
         ZkmLog("relay thread: %d socket events and %d texts freed at its end", nEvents, nTexts);
     m_pMainWnd = nullptr;
@@ -113,4 +123,12 @@ void CGameCommThread::OnWaitText(WPARAM wParam, LPARAM lParam)
     }
     m_strWaitText = text.get();
     ShowWaitText(m_strWaitText, static_cast<int>(lParam));
+}
+
+// The dialog frees the path it is sent.
+void CGameCommThread::OnSkinPath(WPARAM wParam, LPARAM)
+{
+    WaitTextPtr path(reinterpret_cast<char*>(wParam));
+    if (m_waitDialog.GetSafeHwnd())
+        m_waitDialog.SendMessage(WM_SKIN_SELECT, reinterpret_cast<WPARAM>(path.release()), 0);
 }

@@ -24,6 +24,11 @@ using WaitTextPtr = std::unique_ptr<char[]>;
 // FALSE when the thread took nothing; the copy is then freed here.
 BOOL PostWaitText(DWORD dwThreadId, const char* pszText, int nSeconds);
 
+// Posts WM_SKIN_SELECT to the thread with a heap copy of the skin.ini path,
+// which the thread's wait dialog re-reads and frees; FALSE (the copy freed
+// here) when the thread took nothing.
+BOOL PostSkinPath(DWORD dwThreadId, const char* pszSkinIni);
+
 class CGameCommThread : public CWinThread {
     DECLARE_DYNCREATE(CGameCommThread)
 public:
@@ -43,6 +48,7 @@ protected:
     void OnQuit(WPARAM wParam, LPARAM lParam);
     void OnSocketEvent(WPARAM wParam, LPARAM lParam);
     void OnWaitText(WPARAM wParam, LPARAM lParam);
+    void OnSkinPath(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
     CWnd m_wndOwner;

@@ -2,15 +2,21 @@
 
 #include "framework/FrameworkMessages.h"
 #include "framework/SkinLibrary.h"
+#include "framework/SkinManager.h"
 #include "framework/win/GameApp.h"
+#include "framework/win/GameChatView.h"
+#include "framework/win/GameCommThread.h"
+#include "framework/win/GamePlayerView.h"
 #include "framework/win/GameConnection.h"
 #include "framework/win/GameTableView.h"
 #include "net/win/SocketEvent.h"
 #include "platform/mfc/win/Internet.h"
 #include "platform/mfc/win/TextConv.h"
+#include "support/FileUtil.h"
 #include "support/Log.h"
 #include "support/StringUtil.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -103,6 +109,8 @@ BEGIN_MESSAGE_MAP(CGameFrameWnd, CFrameWnd)
     ON_MESSAGE(WM_NOTIFY_READY, OnNotifyReady)
     ON_MESSAGE(WM_URL_OPENED, OnUrlOpened)
     ON_MESSAGE(WM_SOCKET_EVENT, OnSocketEvent)
+    ON_MESSAGE(WM_SKIN_BUTTON, OnSkinButton)
+    ON_MESSAGE(WM_SKIN_SELECT, OnSkinSelect)
 END_MESSAGE_MAP()
 
 CGameFrameWnd::CGameFrameWnd() = default;
@@ -291,6 +299,10 @@ void CGameFrameWnd::OnTimer(UINT_PTR nIDEvent)
         if (m_bTableOpen && pApp->m_pMainWnd && pApp->m_pMainWnd->IsWindow())
             PostMessage(WM_CLOSE);
         break;
+    case FRAME_TIMER_SKIN:
+        StopFrameTimer(FRAME_TIMER_SKIN);
+        ApplyPendingSkin();
+        break;
     case FRAME_TIMER_KEEPALIVE:
         if (CGameConnection* pConnection = pApp->GetConnection())
             pConnection->SendKeepAlive(strError);
@@ -301,7 +313,8 @@ void CGameFrameWnd::OnTimer(UINT_PTR nIDEvent)
 
 void CGameFrameWnd::OnDestroy()
 {
-    for (UINT_PTR nId : {FRAME_TIMER_HALL, FRAME_TIMER_NOTICE, FRAME_TIMER_AUTOCLOSE, FRAME_TIMER_KEEPALIVE})
+    for (UINT_PTR nId : {FRAME_TIMER_HALL, FRAME_TIMER_NOTICE, FRAME_TIMER_AUTOCLOSE, FRAME_TIMER_SKIN,
+                         FRAME_TIMER_KEEPALIVE})
         StopFrameTimer(nId);
     CFrameWnd::OnDestroy();
     m_notices.clear();
@@ -396,7 +409,119 @@ void CGameFrameWnd::PostToHall(unsigned int nMessage, uint32_t lParam)
 
 void CGameFrameWnd::AppendSystemText(const char* pszMarkup)
 {
-    GetGameApp()->ShowChatText(pszMarkup);
+    if (CGameChatView* pChat = GetChatPane())
+        pChat->AppendSystemText(pszMarkup);
+    else
+        GetGameApp()->ShowChatText(pszMarkup);
+}
+
+CGameChatView* CGameFrameWnd::GetChatPane()
+{
+    return dynamic_cast<CGameChatView*>(GetChatView());
+}
+
+CGamePlayerView* CGameFrameWnd::GetPlayerPane()
+{
+    return dynamic_cast<CGamePlayerView*>(GetPlayerView());
+}
+
+void CGameFrameWnd::ShowChatLine(const ChatRequest& chat)
+{
+    if (CGameChatView* pChat = GetChatPane())
+        pChat->OnUserChat(chat);
+}
+
+void CGameFrameWnd::ShowCallLine(const CallRequest& call)
+{
+    if (CGameChatView* pChat = GetChatPane())
+        pChat->OnUserCall(call);
+}
+
+void CGameFrameWnd::OnWatcherAdded(const UserRecord& watcher)
+{
+    if (CGamePlayerView* pList = GetPlayerPane())
+        pList->OnLookOnEnter(watcher);
+    if (CGameChatView* pChat = GetChatPane())
+        pChat->OnLookOnEnter(watcher);
+}
+
+void CGameFrameWnd::AnnounceWatcherLeft(const UserRecord& watcher)
+{
+    if (CGameChatView* pChat = GetChatPane())
+        pChat->OnLookOnLeave(watcher);
+}
+
+void CGameFrameWnd::UpdatePlayerScores(const void* pBody, size_t nLength)
+{
+    if (CGamePlayerView* pList = GetPlayerPane())
+        pList->UpdateScores(pBody, nLength);
+}
+
+void CGameFrameWnd::RemovePlayerListUser(UserRecord& record)
+{
+    if (CGamePlayerView* pList = GetPlayerPane())
+        pList->RemoveUser(record);
+}
+
+// [SECTION] skins
+
+LRESULT CGameFrameWnd::OnSkinButton(WPARAM wParam, LPARAM)
+{
+    const auto* pBlock = reinterpret_cast<const SkinButtonBlock*>(wParam);
+    CSkinManager* pSkin = GetGameApp()->GetSkinManager();
+    if (!pBlock || !pSkin)
+        return 0;
+    CRect frame;
+    GetWindowRect(&frame);
+    const int x = std::min(static_cast<int>(GetSystemMetrics(SM_CXSCREEN)), static_cast<int>(frame.right));
+    const int y = frame.top + static_cast<int>(pBlock->adwWords[3]);
+    const int nChoice = pSkin->ShowSkinMenu(x, y, GetDialogBar() ? GetDialogBar() : this);
+    if (nChoice > 0)
+        PostMessage(WM_SKIN_SELECT, static_cast<WPARAM>(nChoice));
+    return 0;
+}
+
+LRESULT CGameFrameWnd::OnSkinSelect(WPARAM wParam, LPARAM)
+{
+    SelectSkin(static_cast<UINT>(wParam));
+    return 0;
+}
+
+void CGameFrameWnd::SelectSkin(UINT nChoice)
+{
+    CWaitCursor wait;
+    CGameApp* pApp = GetGameApp();
+    if (nChoice == SKIN_MENU_MORE) {
+        pApp->OpenURL(pApp->GetSkinURL());
+        return;
+    }
+    CSkinManager* pSkin = pApp->GetSkinManager();
+    CString strSkinIni;
+    if (!pSkin || nChoice < SKIN_MENU_FIRST ||
+        !pSkin->LookupSkin(static_cast<int>(nChoice - SKIN_MENU_FIRST), strSkinIni))
+        return;
+    if (!PathExists(strSkinIni, 0) || pSkin->IsCurrentSkin(strSkinIni))
+        return;
+    ShowWindow(SW_MINIMIZE);
+    pSkin->SetPendingPath(strSkinIni);
+    StartFrameTimer(FRAME_TIMER_SKIN, 1);
+}
+
+void CGameFrameWnd::ApplyPendingSkin()
+{
+    CGameApp* pApp = GetGameApp();
+    if (CSkinManager* pSkin = pApp->GetSkinManager()) {
+        const CString strSkinIni = pSkin->GetPendingPath();
+        pSkin->SetSkinPath(strSkinIni);
+        if (pApp->GetCommThreadId())
+            PostSkinPath(pApp->GetCommThreadId(), strSkinIni);
+        CSkinLibrary::Get().ChangeSkin(strSkinIni, 1);
+        ApplySkin();
+    }
+    ShowWindow(SW_RESTORE);
+    CRect client;
+    GetClientRect(&client);
+    SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
 }
 
 // [SECTION] notices

@@ -22,6 +22,14 @@
 #include <vector>
 
 class CGameApp;
+class CGameChatView;
+class CGamePlayerView;
+
+// The block of WM_SKIN_BUTTON (wParam, sent: the sender keeps it); the
+// fourth word is the menu's offset below the frame's top.
+struct SkinButtonBlock {
+    uint32_t adwWords[4];
+};
 
 // A notice download, shared by the frame's list and the notice thread.
 struct NoticeBlock {
@@ -38,6 +46,7 @@ enum FrameTimer : UINT_PTR {
     FRAME_TIMER_HALL = 1,
     FRAME_TIMER_NOTICE = 2,
     FRAME_TIMER_AUTOCLOSE = 3,
+    FRAME_TIMER_SKIN = 4,
     FRAME_TIMER_KEEPALIVE = 5,
 };
 
@@ -48,9 +57,12 @@ public:
     ~CGameFrameWnd() override;
 
     // [SECTION] the game's views (null by default)
+    virtual CWnd* GetDialogBar() { return nullptr; }
     virtual CWnd* GetTableView() { return nullptr; }
     virtual CWnd* GetChatView() { return nullptr; }
     virtual CWnd* GetPlayerView() { return nullptr; }
+    // The views take the current skin again.
+    virtual void ApplySkin() {}
     // The table view's game ends (the table was left or lost): the table
     // view's OnTableClosed; an override calls this too.
     virtual void EndTableGame();
@@ -74,13 +86,14 @@ public:
 
     int IsTableOpen() const { return m_bTableOpen; }
 
-    // [SECTION] IFrameworkViews (chat and player list: the game's views)
+    // [SECTION] IFrameworkViews (the chat and player list panes, when the
+    // game's views are the framework's)
     void EndTable() override;
-    void ShowChatLine(const ChatRequest&) override {}
-    void ShowCallLine(const CallRequest&) override {}
-    void AnnounceWatcherLeft(const UserRecord&) override {}
-    void UpdatePlayerScores(const void*, size_t) override {}
-    void RemovePlayerListUser(UserRecord&) override {}
+    void ShowChatLine(const ChatRequest& chat) override;
+    void ShowCallLine(const CallRequest& call) override;
+    void AnnounceWatcherLeft(const UserRecord& watcher) override;
+    void UpdatePlayerScores(const void* pBody, size_t nLength) override;
+    void RemovePlayerListUser(UserRecord& record) override;
     void ShowMessageDlgModeless(const char* pszText, int nSeconds, int nStyle) override;
     void PostToHall(unsigned int nMessage, uint32_t lParam) override;
 
@@ -90,7 +103,14 @@ protected:
     // Reads the deployment keys (the key file by default).
     virtual int ReadDeploymentKeys(DeploymentKeys* pKeys);
     // A watcher joined: the player list and the chat view take him.
-    virtual void OnWatcherAdded(const UserRecord&) {}
+    virtual void OnWatcherAdded(const UserRecord& watcher);
+    // The panes as the framework's classes; null when they are not.
+    CGameChatView* GetChatPane();
+    CGamePlayerView* GetPlayerPane();
+    // The skin choice: the menu's command (20000 more skins, 20001 + n skin n).
+    void SelectSkin(UINT nChoice);
+    // Timer 4: the pending skin becomes the current one in every window.
+    void ApplyPendingSkin();
     // Waits before a refused enter closes the window.
     virtual void Pause(DWORD dwMilliseconds) { Sleep(dwMilliseconds); }
 
@@ -107,6 +127,8 @@ protected:
     LRESULT OnNotifyReady(WPARAM, LPARAM lParam);
     LRESULT OnUrlOpened(WPARAM wParam, LPARAM lParam);
     LRESULT OnSocketEvent(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSkinButton(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSkinSelect(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:

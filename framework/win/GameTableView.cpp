@@ -129,6 +129,17 @@ void CGameTableView::CloseGame()
         ::PostMessageW(hMain, WM_CLOSE, 0, 0);
 }
 
+int CGameTableView::SetGameTimer(UINT nId, UINT nMs)
+{
+    return m_hWnd && SetTimer(nId, nMs) ? 1 : 0;
+}
+
+void CGameTableView::KillGameTimer(UINT nId)
+{
+    if (m_hWnd)
+        KillTimer(nId);
+}
+
 void CGameTableView::OnInitialUpdate()
 {
     CView::OnInitialUpdate();

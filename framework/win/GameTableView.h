@@ -54,6 +54,8 @@ public:
     void SetCursorPos(int x, int y) override;
     int IsMainWindowVisible() override;
     void CloseGame() override;
+    int SetGameTimer(UINT nId, UINT nMs) override;
+    void KillGameTimer(UINT nId) override;
 
     void OnInitialUpdate() override;
     void OnDraw(CDC* pDC) override;

@@ -120,6 +120,52 @@ TEST_F(ButtonTest, ChangesUnderTheStillPointerQueueAHoverRetest)
     EXPECT_EQ(m_world.PopMessage().m_nMessage, EMSG_HOVER_RETEST);
 }
 
+// Delivered through the world, which would free data a widget reports as
+// consumed: every block here lives on the stack, so a wrong result fails
+// under the address sanitiser.
+TEST_F(ButtonTest, DataMessagesLeaveTheCallersBlocks)
+{
+    const UINT nButton = m_pButton->GetControlId();
+    CString strCaption("确定");
+    EXPECT_EQ(m_world.SendToControl(nButton, EMSG_SET_CAPTION, &strCaption, 0), 1);
+    EXPECT_STREQ(m_pButton->GetButtonState().m_szCaption, "确定");
+
+    AdvancedButtonState state;
+    memset(&state, 0, sizeof state);
+    m_world.SendToControl(nButton, EMSG_STATE_OUT, &state, 0);
+    EXPECT_STREQ(state.m_szCaption, "确定");
+    strcpy(state.m_szCaption, "取消");
+    m_world.SendToControl(nButton, EMSG_STATE_IN, &state, 0);
+    EXPECT_STREQ(m_pButton->GetButtonState().m_szCaption, "取消");
+
+    char szIn[] = "abcdef";
+    ButtonBuffer in = { szIn, 6 };
+    m_world.SendToControl(nButton, EMSG_BUFFER_IN, &in, 0);
+    ASSERT_EQ(m_pButton->GetBufferSize(), 6);
+    struct Case { int nAsked; const char* pszSeen; } cases[] = {
+        { 4, "abcd...." }, { 6, "abcdef.." }, { 8, "abcdef.." }, { 0, "........" }, { -3, "........" },
+    };
+    for (const Case& c : cases) {
+        char szOut[9] = "........";
+        ButtonBuffer out = { szOut, c.nAsked };
+        m_world.SendToControl(nButton, EMSG_BUFFER_OUT, &out, 0);
+        EXPECT_STREQ(szOut, c.pszSeen) << c.nAsked;
+        EXPECT_EQ(out.m_nSize, 6) << c.nAsked;
+    }
+    ButtonBuffer refused[] = { { szIn, -1 }, { nullptr, 3 } };
+    for (ButtonBuffer& bad : refused) {
+        m_world.SendToControl(nButton, EMSG_BUFFER_IN, &bad, 0);
+        EXPECT_EQ(m_pButton->GetBufferSize(), 6);
+    }
+    ButtonBuffer empty = { nullptr, 0 };
+    m_world.SendToControl(nButton, EMSG_BUFFER_IN, &empty, 0);
+    EXPECT_EQ(m_pButton->GetBufferSize(), 0);
+
+    m_world.SendToControl(nButton, EMSG_BUFFER_IN, &in, 0);
+    m_pButton->OnDestroy();
+    EXPECT_EQ(m_pButton->GetBufferSize(), 0);
+}
+
 TEST_F(ButtonTest, ALinkedPopupButtonDeletesItsBoxWhenClicked)
 {
     CEntity* pBox = MakeEntity(RENDER_TOP_LAYER, 100, 100);

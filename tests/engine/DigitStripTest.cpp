@@ -42,6 +42,19 @@ struct DigitStripTest : WorldTest
     CDigitStrip* m_pStrip;
 };
 
+TEST_F(DigitStripTest, EachStripHasAChainOfItsOwnThatTimedActionsAccept)
+{
+    auto* pOther = new CDigitStrip;
+    m_world.InstallWidget(pOther);
+    const UINT nChain = m_pStrip->GetChainId();
+    ASSERT_NE(nChain, 0u);
+    EXPECT_NE(pOther->GetChainId(), nChain);
+    Setup(2, 0);
+    EXPECT_EQ(m_pStrip->GetChainId(), nChain);   // set-up keeps it
+    EXPECT_NE(m_pStrip->ApplyDelay(100, 0, nullptr, 0, nChain), 0u);
+    EXPECT_EQ(m_pStrip->ApplyDelay(100, 0, nullptr, 0, nChain + 1000), 0u);   // never handed out
+}
+
 TEST_F(DigitStripTest, CellsShowTheDigitsCentredOrAnchored)
 {
     // pitch 12: cells of 10 (image width / 10) and spacing 2

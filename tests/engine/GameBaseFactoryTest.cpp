@@ -23,6 +23,8 @@ public:
     void SetCursorPos(int, int) override {}
     int IsMainWindowVisible() override { return 1; }
     void CloseGame() override { ++m_nClosed; }
+    int SetGameTimer(UINT, UINT) override { return 1; }
+    void KillGameTimer(UINT) override {}
     int m_nClosed = 0;
 };
 
@@ -30,11 +32,26 @@ class CDebugGame : public CGameBase
 {
 public:
     void OnHiddenCommand() override { ++m_nHidden; }
+    int BuildPopup(PopupRequest& request) override
+    {
+        m_popups.push_back(request.m_szText);
+        return CGameBase::BuildPopup(request);
+    }
     int IsLogging() const { return m_bLogging; }
     int IsShowingFps() const { return m_bShowFps; }
     int IsShowingAreas() const { return m_bShowInvalidate; }
     int IsFullScreen() const { return m_bFullScreenInvalidate; }
     int m_nHidden = 0;
+    std::vector<std::string> m_popups;
+};
+
+// Counts as a script interpreter reports them.
+class CScriptCounts : public IScriptHost
+{
+public:
+    int LoadScripts(const CVariant&) override { return 0; }
+    int GetLoadedCount() const override { return 3; }
+    int GetRunningCount() const override { return 2; }
 };
 
 struct FactoryTest : ::testing::Test
@@ -119,6 +136,29 @@ TEST_F(FactoryTest, DebugCommandsMatchWholeAndCaseSensitive)
     EXPECT_EQ(m_game.OnChatCommand("/showsystem"), 1);
     EXPECT_EQ(m_game.OnChatCommand("/showgameset"), 1);
     EXPECT_EQ(World().GetEntityCount(), nEntities + 4);   // two boxes, each with its OK button
+}
+
+TEST_F(FactoryTest, InfoBoxesShowTheirTexts)
+{
+    m_game.ShowScreenInfo();
+    ASSERT_EQ(m_game.m_popups.size(), 1u);
+    EXPECT_EQ(m_game.m_popups[0],
+              "屏幕逻辑宽度:/c(255)400/c(16777215)/n 屏幕逻辑高度:/c(255)300/c(16777215)/n\t"
+              "屏幕设备宽度:/c(255)400/c(16777215)/n 屏幕设备高度:/c(255)300/c(16777215)/n "
+              "鼠标移动速度:/c(255)5/c(16777215)/n");
+
+    const std::string strScripts[] = { "加载脚本：<color=255>0<color=16777215;break> 运行脚本：<color=255>0<color=16777215;break>",
+                                       "加载脚本：<color=255>3<color=16777215;break> 运行脚本：<color=255>2<color=16777215;break>" };
+    CScriptCounts counts;
+    for (const std::string& strExpected : strScripts) {
+        m_game.ShowSystemInfo();
+        const std::string& strText = m_game.m_popups.back();
+        EXPECT_EQ(strText.compare(0, 30, "<rightmargin=20;leftmargin=20>"), 0) << strText;
+        EXPECT_NE(strText.find(" 实体：<color=255>"), std::string::npos) << strText;
+        EXPECT_EQ(strText.substr(strText.size() - strExpected.size()), strExpected);
+        ResourceManager::Instance().SetScriptHost(&counts);
+    }
+    ResourceManager::Instance().SetScriptHost(nullptr);
 }
 
 TEST_F(FactoryTest, PopupFadeOutStepFollowsTheDuration)
@@ -270,6 +310,68 @@ TEST_F(FactoryTest, PicturesAndFramesComeFromRegisteredImagesByName)
 }  // namespace
 
 namespace {
+
+TEST_F(FactoryTest, ImagesDrawIntoPlanesCentredOrByTheirCorner)
+{
+    CTestImages images;
+    images.Add("stamp", 4, 2, 1, 0xFF3060A0);
+    const ImageFrameRef stamp = m_game.GetImageFrame("stamp", 0);
+    const uint32_t nPlaneColor = ColorToPixel(0, COLOR_NONE);
+    struct Case { bool bCorner; int x, y, w, h; double dRotation; int nResult; RECT rcPainted; } cases[] = {
+        { true, 2, 3, 0, 0, 0, RENDER_SUCCESS, { 2, 3, 6, 5 } },       // the rectangle's own size
+        { true, 1, 1, 3, 3, 0, RENDER_SUCCESS, { 1, 1, 4, 4 } },       // odd sizes keep the corner
+        { false, 2, 1, 3, 2, 0, RENDER_SUCCESS, { 0, 0, 3, 2 } },      // left = 2 - (3 + 1) / 2
+        { true, -4, 0, 0, 0, 0, RENDER_SUCCESS, { 0, 0, 0, 0 } },      // right edge 0: drawn, nothing shows
+        { true, -5, 0, 0, 0, 0, 0, { 0, 0, 0, 0 } },
+        { true, 10, 0, 0, 0, 0, 0, { 0, 0, 0, 0 } },
+        { true, 0, 8, 0, 0, 0, 0, { 0, 0, 0, 0 } },
+        { false, -3, 2, 4, 4, 0, 0, { 0, 0, 0, 0 } },                  // box -5 .. -1
+        { false, -3, 2, 4, 4, 30, RENDER_SUCCESS, { 0, 0, 0, 0 } },    // turned: the square -6 .. 0
+    };
+    for (const Case& c : cases) {
+        CEntity* pPlane = m_game.CreateBlankPlane(2, 0, 0, 10, 8, 0);
+        const UINT nId = pPlane->GetId();
+        const int nResult = c.bCorner ? m_game.DrawImageToPlaneAt(nId, c.x, c.y, c.w, c.h, stamp, c.dRotation, 1.0)
+                                      : m_game.DrawImageToPlane(nId, c.x, c.y, c.w, c.h, stamp, c.dRotation, 1.0);
+        EXPECT_EQ(nResult, c.nResult) << c.x << "," << c.y;
+        const uint32_t* pPixels = CPlaneEntity(pPlane).GetBits();
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 10; ++x) {
+                const bool bIn = x >= c.rcPainted.left && x < c.rcPainted.right && y >= c.rcPainted.top
+                    && y < c.rcPainted.bottom;
+                ASSERT_EQ(pPixels[y * 10 + x], bIn ? 0xFF3060A0u : nPlaneColor) << c.x << "," << c.y << " at " << x << "," << y;
+            }
+        World().DeleteEntity(nId);
+    }
+    EXPECT_EQ(m_game.DrawImageToPlaneAt(999999, 0, 0, 0, 0, stamp, 0, 1.0), 0);   // no such plane
+    CEntity* pPlane = m_game.CreateBlankPlane(2, 0, 0, 10, 8, 0);
+    EXPECT_EQ(m_game.DrawImageToPlaneAt(pPlane->GetId(), 0, 0, 4, 4, m_game.GetImageFrame("none", 0), 0, 1.0), 0);
+    CEntity* pPicture = m_game.CreatePictureEntity(2, 0, 0, stamp, "p", COLOR_NONE);
+    EXPECT_EQ(m_game.DrawImageToPlaneAt(pPicture->GetId(), 0, 0, 0, 0, stamp, 0, 1.0), 0);   // not a plane
+}
+
+TEST_F(FactoryTest, ImageFilesRegisterOnceUnderTheirName)
+{
+    CTestImages images;   // its decoder reads the file's text
+    const std::string strPath = MakeExePath("register_image_test.png");
+    FILE* pFile = OpenEngineFile(strPath.c_str(), "wb");
+    ASSERT_NE(pFile, nullptr);
+    fputs("6 3 2 4278190335", pFile);
+    fclose(pFile);
+    ResourceManager& resources = ResourceManager::Instance();
+    const uint32_t nId = m_game.RegisterImageFile(strPath.c_str(), nullptr, 0);
+    ASSERT_NE(nId, 0u);
+    EXPECT_EQ(resources.FindImage("register_image_test"), nId);
+    EXPECT_EQ(m_game.GetImageFrame("register_image_test", 1).m_nSrcY, 3);   // decoded at once
+    EXPECT_EQ(m_game.RegisterImageFile(strPath.c_str(), "", 0), nId);       // known: kept
+    const uint32_t nNamed = m_game.RegisterImageFile(strPath.c_str(), "别名", 0);
+    EXPECT_NE(nNamed, nId);
+    EXPECT_EQ(resources.FindImage("别名"), nNamed);
+    EXPECT_EQ(m_game.RegisterImageFile(nullptr, "x", 0), 0u);
+    resources.RemoveResource(nId);
+    resources.RemoveResource(nNamed);
+    DeleteEngineFile(strPath.c_str());
+}
 
 TEST_F(FactoryTest, TheResourceFolderIsUnderTheProgramFolder)
 {

@@ -6,8 +6,10 @@
 
 #include "engine/SceneRenderer.h"
 
+#include "TestImages.h"
 #include "WorldFixture.h"
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +24,8 @@ public:
     void SetCursorPos(int x, int y) override { m_cursor.push_back({ x, y }); }
     int IsMainWindowVisible() override { return m_bVisible; }
     void CloseGame() override { ++m_nClosed; }
+    int SetGameTimer(UINT, UINT) override { return 1; }
+    void KillGameTimer(UINT) override {}
 
     int m_nKillTimers = 0;
     int m_nClosed = 0;
@@ -219,6 +223,65 @@ TEST_F(GameBaseTest, EdgeScrollAtTheViewsEdges)
     EXPECT_TRUE(m_host.m_cursor.empty());
 }
 
+TEST_F(GameBaseTest, ViewForwardsOfAWorldObjectReachTheRendererClamped)
+{
+    Start(100, 80);
+    m_game.GetRenderer()->SetWorldSize(1000, 1000);
+    std::vector<int> log;
+    auto* pWidget = new CRecordingWidget(&log, 1);
+    World().InstallWidget(pWidget);
+    EXPECT_EQ(pWidget->GetRenderer(), m_game.GetRenderer());
+    EXPECT_EQ(pWidget->GetViewWidth(), 100);
+    EXPECT_EQ(pWidget->GetViewHeight(), 80);
+    struct Case { int x, y, nCenterX, nCenterY; } cases[] = {
+        { 500, 500, 500, 500 },
+        { 0, 0, 50, 40 },         // the view stays inside the world
+        { 2000, 999, 950, 960 },
+        { 50, 960, 50, 960 },
+    };
+    for (const Case& c : cases) {
+        pWidget->SetViewOrigin(c.x, c.y);
+        ViewRecord view, direct;
+        pWidget->GetViewRect(&view);
+        m_game.GetRenderer()->GetViewRect(&direct);
+        EXPECT_EQ(view.m_nCenterX, c.nCenterX) << c.x << "," << c.y;
+        EXPECT_EQ(view.m_nCenterY, c.nCenterY) << c.x << "," << c.y;
+        EXPECT_EQ(memcmp(&view, &direct, sizeof view), 0);
+    }
+}
+
+TEST(WorldObjectViewTest, WithoutASceneRendererTheViewIsEmpty)
+{
+    std::vector<int> log;
+    CRecordingWidget loose(&log, 1);   // in no world
+    CGameWorld world(new CFakeSpriteRenderer);
+    auto* pWidget = new CRecordingWidget(&log, 2);
+    world.InstallWidget(pWidget);   // a world drawing through another renderer
+    for (CWorldObject* pObject : { static_cast<CWorldObject*>(&loose), static_cast<CWorldObject*>(pWidget) }) {
+        EXPECT_EQ(pObject->GetRenderer(), nullptr);
+        pObject->SetViewOrigin(10, 10);
+        ViewRecord view;
+        memset(&view, 0x5A, sizeof view);
+        pObject->GetViewRect(&view);
+        EXPECT_EQ(view.m_nCenterX, 0);
+        EXPECT_EQ(view.m_nWorldHeight, 0);
+        EXPECT_EQ(pObject->GetViewWidth(), 0);
+        EXPECT_EQ(pObject->GetViewHeight(), 0);
+        EXPECT_EQ(pObject->SetCursorResource("标准"), 0);   // no dispatcher
+    }
+}
+
+TEST_F(GameBaseTest, CursorNamesGoThroughTheDispatcher)
+{
+    Start();
+    std::vector<int> log;
+    auto* pWidget = new CRecordingWidget(&log, 1);
+    World().InstallWidget(pWidget);
+    EXPECT_EQ(pWidget->SetCursorResource("没有的光标"), 0);
+    EXPECT_EQ(pWidget->SetCursorResource(nullptr), 0);
+    EXPECT_EQ(m_game.SetCursorResource("没有的光标"), 0);
+}
+
 // Every pixel of the surface has the colour (alpha ignored).
 ::testing::AssertionResult IsFilled(const CFrameSurface& surface, uint32_t nColor)
 {
@@ -258,6 +321,23 @@ TEST_F(GameBaseTest, PresentedFramesReachThePaintTarget)
     m_game.Present();
     m_game.PaintTo(target);
     EXPECT_TRUE(IsFilled(target, 0xFF0000));
+}
+
+TEST_F(GameBaseTest, BackgroundImageIsAPictureFrame)
+{
+    CTestImages images;
+    ASSERT_NE(images.Add("背景", 12, 10, 1, 0xFF102031), 0u);
+    Start(12, 10);
+    m_game.GetRenderer()->SetFillColor(0x0000FF);
+    EXPECT_EQ(m_game.SetBackgroundImage(m_game.GetImageFrame("没有", 0)), 0);
+    EXPECT_EQ(m_game.SetBackgroundImage(m_game.GetImageFrame("背景", 1)), RENDER_SUCCESS);
+    m_game.Present();
+    CFrameSurface target;
+    target.Resize(12, 10);
+    m_game.PaintTo(target);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 12; ++x)
+            ASSERT_EQ(target.GetPixel(x, y) & 0xFFFFFF, 0x102031u) << x << "," << y;
 }
 
 TEST_F(GameBaseTest, InvalidateAreasAreOutlinedOnTheOverlayOnly)

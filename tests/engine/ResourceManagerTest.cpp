@@ -76,6 +76,8 @@ public:
         m_arrTexts.push_back(text.GetString().str());
         return 1;
     }
+    int GetLoadedCount() const override { return static_cast<int>(m_arrTexts.size()); }
+    int GetRunningCount() const override { return 0; }
     std::vector<std::string> m_arrTexts;
 };
 

@@ -24,6 +24,7 @@ TEST(ScriptRuntimeTest, StatementsRunToTheirResults)
         {"{ i = 0; 当 (i < 2) { i = i + 1; } } 记录(i);", {"2"}},
         {"字符; x = 10 < 9; 默认类型; y = 10 < 9; 记录(x, y);", {"TRUE|FALSE"}},
         {"记录(1 <= 2, 2 <= 2, 3 <= 2, 1.5 > 1.2, 2 > 2);", {"TRUE|TRUE|FALSE|TRUE|FALSE"}},
+        {"字符; 记录(b > a, 10 > 9, a <= a); 小数; 记录(2.5 > 2.4, -1 > -2);", {"TRUE|FALSE|TRUE", "TRUE|TRUE"}},
         {"记录(7 % 3, 7 / 2, 7.0 / 2); 记录(5 & 3, 5 | 3, 1 && 0, 1 || 0);",
          {"1|3|3.500000", "1|7|FALSE|TRUE"}},
         // The whole label name matches, not the first one that starts with it.
@@ -35,6 +36,9 @@ TEST(ScriptRuntimeTest, StatementsRunToTheirResults)
         {"全局变量 g = 5; 如果 (g) { 记录(g + 1); } 变量 g = 1; 记录(g);", {"6", "1"}},
         {"变量 t = 两 个; 记录(\"a, b\", t);", {"a, b|两 个"}},
         {"r = 加(1, 2); 记录(r);", {"3"}},
+        // Negated calls compute their value, alone and after a binary minus.
+        {"r = -加(1, 2); 记录(r, 10 - -加(1, 2), -加(1, 2) * 2, 2 * -加(1, 1) + 1);", {"-3|13|-6|-3"}},
+        {"-加(1, 2); 传入 r; 记录(r);", {"-3"}},
         {"变量 f = 加; 传出 4,5; 函数 @f; 传入 r; 记录(r);", {"9"}},
         {"返回; 记录(a);", {}},
         // Second bytes "{" and "}" inside a skipped block are no braces.

@@ -95,11 +95,40 @@ TEST_F(SkinManagerTest, EnumSkinsNumbersTheFoldersThatHoldASkinIni)
     EXPECT_TRUE(m_manager.IsCurrentSkin(gamma.c_str()));
     EXPECT_FALSE(m_manager.IsCurrentSkin(alpha.c_str()));
 
-    // A skin removed from disk loses its number.
+    // A later enumeration numbers what it finds from 0 again and keeps the
+    // numbers above: the second entry stays as it was.
     std::filesystem::remove_all(m_program.Path() + "skins\\alpha");
     m_manager.EnumSkins();
     EXPECT_EQ(m_manager.GetCurrentSkinID(), 0);
-    EXPECT_FALSE(m_manager.LookupSkin(1, third));
+    ASSERT_TRUE(m_manager.LookupSkin(1, third));
+    EXPECT_EQ(std::string(third), std::string(second));
+    EXPECT_FALSE(m_manager.LookupSkin(2, third));
+}
+
+TEST(SkinMenuOrderTest, BucketsOfSixteenFromTheLastToTheFirst)
+{
+    const auto range = [](int nFrom, int nTo) {
+        std::vector<int> v;
+        for (int i = nFrom; i <= nTo; ++i)
+            v.push_back(i);
+        return v;
+    };
+    const auto join = [](std::vector<int> a, const std::vector<int>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const struct {
+        int nSkins;
+        std::vector<int> order;
+    } cases[] = {
+        {0, {}},
+        {3, {0, 1, 2}},
+        {16, range(0, 15)},
+        {20, join(range(16, 19), range(0, 15))},
+        {64, join(join(join(range(48, 63), range(32, 47)), range(16, 31)), range(0, 15))},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SkinMenuOrder(c.nSkins), c.order) << c.nSkins;
 }
 
 TEST_F(SkinManagerTest, ReadsTheSkinIniKeysWithTheirDefaults)
@@ -214,7 +243,7 @@ std::vector<MenuItem> FilledSkinMenu(CSkinManager& manager)
     return items;
 }
 
-TEST_F(SkinManagerTest, TheSkinMenuListsTheSkinsInNumberOrder)
+TEST_F(SkinManagerTest, TheSkinMenuListsAFewSkinsInNumberOrder)
 {
     EXPECT_EQ(FilledSkinMenu(m_manager), (std::vector<MenuItem>{{SKIN_MENU_MORE, "更多皮肤...", false}}));
 
@@ -246,8 +275,8 @@ TEST_F(SkinManagerTest, TheSkinMenuOffersTheFirst64Skins)
     for (const MenuItem& item : FilledSkinMenu(m_manager))
         ids.push_back(item.nID);
     std::vector<UINT> expected;
-    for (int i = 0; i < SKIN_MENU_MAX_SKINS; ++i)
-        expected.push_back(SKIN_MENU_FIRST + i);
+    for (int nSkin : SkinMenuOrder(SKIN_MENU_MAX_SKINS))
+        expected.push_back(SKIN_MENU_FIRST + static_cast<UINT>(nSkin));
     expected.push_back(0);
     expected.push_back(SKIN_MENU_MORE);
     EXPECT_EQ(ids, expected);

@@ -1,0 +1,3 @@
+#include "game/win/TableView.h"
+
+IMPLEMENT_DYNCREATE(CTableView, CGameTableView)

@@ -1,0 +1,95 @@
+#include "tests/apps/vmbq/win/TestMainApp.h"
+
+#include "platform/mfc/win/TextConv.h"
+#include "tests/framework/ViewTestTable.h"
+#include "tests/platform/skin/SkinFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+class MainAppTest : public ::testing::Test {
+protected:
+    MainAppTest() : m_folder("mainapp-test") { g_app.SetExeDir(m_folder.Path()); }
+    ~MainAppTest() override { g_app.SetExeDir(""); }
+
+    std::string Ini() const { return m_folder.Path() + "vmbq.ini"; }
+    std::string Read(const char* pszKey) const
+    {
+        wchar_t value[64] = {};
+        GetPrivateProfileStringW(L"GAMESET", GbkToWide(pszKey).c_str(), L"(none)", value, 64,
+                                 GbkToWide(Ini().c_str()).c_str());
+        return std::string(WideToGbk(value));
+    }
+
+    CTempSkinFolder m_folder;
+};
+
+TEST_F(MainAppTest, SettingsWithoutTheirSectionTakeTheDefaults)
+{
+    g_app.LoadGameSet();
+    const GameSettings& s = g_app.GetSettings();
+    EXPECT_EQ(s.nSoundEffect, 1);
+    EXPECT_EQ(s.nMusic, 0);
+    EXPECT_EQ(s.nMusicCount, 0);
+    EXPECT_EQ(s.nRejectKanPaiAsk, 0);
+    EXPECT_EQ(s.nPuTongHua, 0);
+    EXPECT_EQ(g_app.GetRejectSeeCards(), 0);
+}
+
+TEST_F(MainAppTest, SavingWritesFourKeysAndLeavesMusicCount)
+{
+    std::ofstream(Ini()) << "[GAMESET]\r\nMusicCount=7\r\n";
+    g_app.LoadGameSet();
+    ASSERT_EQ(g_app.GetSettings().nMusicCount, 7);
+    g_app.GetSettings() = GameSettings{0, 1, 3, 1, 1};
+    g_app.SaveGameSet();
+    const struct {
+        const char* pszKey;
+        const char* pszValue;
+    } cases[] = {{"SoundEffect", "0"}, {"Music", "1"}, {"RejectKanPaiAsk", "1"}, {"PuTongHua", "1"},
+                 {"MusicCount", "7"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Read(c.pszKey), c.pszValue) << c.pszKey;
+    EXPECT_EQ(g_app.GetRejectSeeCards(), 1);
+}
+
+TEST_F(MainAppTest, SoundResourcesPlayOnlyWithSoundEffectsOn)
+{
+    g_app.GetSettings().nSoundEffect = 0;
+    EXPECT_EQ(g_app.PlaySoundResource(29010, 0), 0);
+    g_app.ApplySoundSetting();
+    EXPECT_EQ(g_app.GetTableScene().GetSoundPlayer().IsMuted(), 1);
+    g_app.GetSettings().nSoundEffect = 1;
+    g_app.ApplySoundSetting();
+    EXPECT_EQ(g_app.GetTableScene().GetSoundPlayer().IsMuted(), 0);
+}
+
+// On a connection that is not there every fetch fails at once: three tries,
+// three pauses of 3 s, then the message and no window to close.
+TEST_F(MainAppTest, ALostConnectionEndsInTheNetworkMessageAfterThreeFetches)
+{
+    g_app.m_boxes.clear();
+    g_app.m_pauses.clear();
+    EXPECT_EQ(g_app.OnNetworkError(0), 0);
+    EXPECT_EQ(g_app.m_pauses, (std::vector<DWORD>{3000, 3000, 3000}));
+    EXPECT_EQ(g_app.m_boxes, std::vector<std::string>{"您的网络出现了异常，请重新登录大厅。 10 65"});
+}
+
+TEST_F(MainAppTest, RoomFlagsGiveSilverAndNoAutoPeng)
+{
+    const struct {
+        uint32_t dwFlags;
+        int bSilver, bNoAutoPeng;
+    } cases[] = {{0, 0, 0}, {0x4, 1, 0}, {0x8, 0, 1}, {0xC, 1, 1}};
+    for (const auto& c : cases) {
+        LoadTestTable(g_app.GetHallRecords(), c.dwFlags);
+        EXPECT_EQ(g_app.IsSilverMode(), c.bSilver) << c.dwFlags;
+        EXPECT_EQ(g_app.IsNoAutoPeng(), c.bNoAutoPeng) << c.dwFlags;
+    }
+}
+
+}  // namespace

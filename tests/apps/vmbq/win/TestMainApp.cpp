@@ -1,0 +1,3 @@
+#include "tests/apps/vmbq/win/TestMainApp.h"
+
+CTestMainApp g_app;
