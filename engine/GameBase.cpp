@@ -64,6 +64,7 @@ void CGameBase::SystemInit()
     m_pDispatcher = new CInputDispatcher;
     m_world.InstallWidget(m_pDispatcher);
     m_world.SetDispatcherControlId(m_pDispatcher->GetControlId());
+    CreateScriptHost();
     SetFrameInterval(kAttachedFrameInterval);
     m_pScene->SetBlendByKind(1);
     m_pScene->SetDrawMode(RENDER_DRAW_FILL);

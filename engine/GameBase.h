@@ -82,6 +82,9 @@ public:
     virtual void OnMouseEnter() {}
     virtual void OnDeviceResize(int nWidth, int nHeight);
     virtual void DrawOverlay() {}   // extra debug output into the overlay
+    // Makes the script host (the script library's InstallScriptHost does
+    // it for a game that runs scripts); the engine alone makes none.
+    virtual void CreateScriptHost() {}
     virtual int ShowTip(const char*) { return 0; }
     virtual int HideTip() { return 0; }
     virtual int TakeDrawnFlag();

@@ -2,7 +2,9 @@
 
 #include "engine/EngineClock.h"
 #include "engine/EngineSupport.h"
+#include "engine/GameBase.h"
 #include "engine/GameWorld.h"
+#include "engine/ResourceManager.h"
 #include "engine/SoundPlayer.h"
 
 #include <cstring>
@@ -10,12 +12,22 @@
 namespace {
 
 const int kShowTextMessage = 88;
+// New entities wait on the top layer, far outside the view, until moved.
+const int kScriptLayer = 4;
+const int kOffView = -100000;
 
 }  // namespace
 
 CScriptWorldHost::CScriptWorldHost(CSoundPlayer* pSounds)
     : m_pSounds(pSounds), m_view(*this), m_interpreter(*this)
 {
+}
+
+CScriptWorldHost::~CScriptWorldHost()
+{
+    ResourceManager& resources = ResourceManager::Instance();
+    if (resources.GetScriptHost() == &m_interpreter)
+        resources.SetScriptHost(nullptr);
 }
 
 int CScriptWorldHost::OnMessage(MessageRecord* pRecord)
@@ -64,6 +76,19 @@ void CScriptWorldHost::PlaySoundFile(const char* pszFile)
         m_pSounds->PlayFile(pszFile);
 }
 
+uint32_t CScriptWorldHost::CreatePlane(int nWidth, int nHeight, uint32_t nFillColour)
+{
+    CEntity* pPlane = CreatePlaneEntity(kScriptLayer, kOffView, kOffView, nWidth, nHeight, nFillColour, "");
+    return pPlane ? pPlane->GetId() : 0;
+}
+
+uint32_t CScriptWorldHost::CreatePicture(const char* pszImage, int nFrame)
+{
+    CEntity* pPicture =
+        CreatePictureEntity(kScriptLayer, kOffView, kOffView, GetImageFrame(pszImage, nFrame), "", COLOR_NONE);
+    return pPicture ? pPicture->GetId() : 0;
+}
+
 IScriptEntity* CScriptWorldHost::FindEntity(uint32_t nId)
 {
     CEntity* pEntity = m_pWorld ? m_pWorld->GetEntity(nId) : nullptr;
@@ -98,4 +123,15 @@ void CScriptWorldHost::Animate(uint32_t nId, int nMode, int nCount)
 {
     if (CEntity* pEntity = m_pWorld ? m_pWorld->GetEntity(nId) : nullptr)
         ApplyAnimate(pEntity, nMode, nCount, 0, 0, 0, nullptr, 0);
+}
+
+CScriptWorldHost* InstallScriptHost(CGameBase& game)
+{
+    auto* pHost = new CScriptWorldHost(&game.GetSoundPlayer());
+    game.GetGameWorld().InstallWidget(pHost);
+    ResourceManager::Instance().SetScriptHost(&pHost->GetInterpreter());
+    pHost->GetInterpreter().EnableCreateFunctions();
+    pHost->GetInterpreter().EnableEntityFunctions();
+    pHost->GetInterpreter().EnableResourceFunctions();
+    return pHost;
 }

@@ -10,7 +10,6 @@
 
 namespace {
 const int kBindFlags = 144;
-const int kCursorCallback = 85;
 const int kGameCursorMessage = 210022;
 const int kGameChiClick = 210036;
 const int kGameDiscardClick = 210032;
@@ -187,8 +186,7 @@ int CCardSprite::OnMessage(MessageRecord* pRecord)
     case INPUT_RIGHT_DRAG:
         if (IsPlayable()) {
             m_bDragging = 1;
-            static char s_szCursor[] = "移牌";
-            SendEngineMessage(kCursorCallback, s_szCursor, 0, 0);
+            SetCursorResource("移牌");
             // The seat reads the pointer's state at once and keeps nothing.
             SendToSeat(CARD_MSG_DRAG, pRecord->m_pData);
         }

@@ -34,8 +34,11 @@ CSeatArea::CSeatArea(CSoundPlayer& player) : m_voice(player)
 void CSeatArea::OnAttach()
 {
     m_pPlate = CreatePlaneEntity(CARD_RENDER_LAYER, -100, -100, 1, 1, COLOR_NONE, "姓名板");
-    if (m_pPlate && m_pWorld)
+    if (m_pPlate && m_pWorld) {
         m_pWorld->BindControl(m_pControl, m_pPlate, kBindFlags);
+        m_pPlate->Show();
+        m_pPlate->Update();
+    }
 }
 
 int CSeatArea::Width() const
@@ -141,7 +144,7 @@ SeatPoint CSeatArea::GetClaimSpot() const
 
 SeatPoint CSeatArea::GetEffectSpot() const
 {
-    return Towards(m_nSeat, GetHandAnchor(), m_nSeat == 3 || m_nSeat == 1 ? 120 : 115);
+    return Towards(m_nSeat, GetHandAnchor(), m_nSeat == 3 ? 120 : 115);
 }
 
 SeatPoint CSeatArea::GetCountdownSpot() const

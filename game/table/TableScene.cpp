@@ -33,22 +33,6 @@ CGameInfo* CTableScene::GetGameInfo() const
     return m_pApp ? &m_pApp->GetGameInfo() : nullptr;
 }
 
-int CTableScene::GetViewWidth() const
-{
-    ViewRecord view = {};
-    if (CSceneRenderer* pRenderer = const_cast<CTableScene*>(this)->GetRenderer())
-        pRenderer->GetViewRect(&view);
-    return view.m_nWidth;
-}
-
-int CTableScene::GetViewHeight() const
-{
-    ViewRecord view = {};
-    if (CSceneRenderer* pRenderer = const_cast<CTableScene*>(this)->GetRenderer())
-        pRenderer->GetViewRect(&view);
-    return view.m_nHeight;
-}
-
 // ---- Set-up ----
 
 void CTableScene::ConfigureScreen()
@@ -64,8 +48,7 @@ void CTableScene::LoadCursors()
     LoadCursorFile("出牌.ani", "出牌", 1);
     // The cursor of a dragged card.
     LoadCursorFile("移牌.ani", "移牌", 1);
-    if (CInputDispatcher* pDispatcher = GetInputDispatcherPtr())
-        pDispatcher->SetCursorResource("标准");
+    SetCursorResource("标准");
 }
 
 void CTableScene::LoadResources()
@@ -77,8 +60,8 @@ void CTableScene::LoadResources()
     if (!LoadResourcePack(kCommonPack, 1, nullptr))
         WriteGameLog("资源包%s载入失败!", kCommonPack);
     const ImageFrameRef table = FindImage("大字牌桌面");
-    if (table.m_nImageId && GetRenderer())
-        GetRenderer()->SetBackgroundImage(table.m_nImageId, 0, 0, table.m_nWidth, table.m_nHeight, 0);
+    if (table.m_nImageId)
+        SetBackgroundImage(table);
     m_pSkillBar = NewResArray(0);
     const char* const apszPieces[] = { "大字牌技能栏左", "大字牌技能栏右", "大字牌技能栏中" };
     for (const char* pszPiece : apszPieces) {
@@ -145,11 +128,9 @@ void CTableScene::OnGameBegin()
 
 void CTableScene::OnLayout()
 {
-    if (CSceneRenderer* pRenderer = GetRenderer()) {
-        ViewRecord view = {};
-        pRenderer->GetViewRect(&view);
-        pRenderer->SetViewOrigin(view.m_nCenterX, view.m_nCenterY, 0);
-    }
+    ViewRecord view = {};
+    GetViewRect(&view);
+    SetViewOrigin(view.m_nCenterX, view.m_nCenterY);
     Layout();
     InvalidateAll();
 }
@@ -246,6 +227,9 @@ CEntity* CTableScene::MakePicture(const char* pszImage, int x, int y, int nZ, co
 static CEntity* MakeImagePlane(CTableScene& scene, const ImageFrameRef& frame, int nWidth, int nHeight, int nZ,
                                const char* pszName)
 {
+    // Without the image only a plane of a size of its own is made.
+    if (!frame.m_nImageId && (!nWidth || !nHeight))
+        return nullptr;
     const int w = nWidth ? nWidth : frame.m_nWidth, h = nHeight ? nHeight : frame.m_nHeight;
     CEntity* pPlane = scene.CreatePlaneEntity(CARD_RENDER_LAYER, -100, -100, w > 0 ? w : 1, h > 0 ? h : 1,
                                               COLOR_NONE, pszName);
@@ -338,14 +322,11 @@ void CTableScene::CreateControls()
 
 CImageButton* CTableScene::CreateImageButton(const char* pszImage, int nMessage, const char* pszTip, int nDrawFlags)
 {
+    if (!FindImage(pszImage).m_nImageId)
+        return nullptr;
     auto* pButton = new CImageButton;
     GetGameWorld().InstallWidget(pButton);
     pButton->Create(pszImage, nMessage, nullptr, 0);
-    if (!pButton->GetEntity()) {
-        WriteGameLog("按钮图片%s不存在!", pszImage);
-        pButton->Destroy();
-        return nullptr;
-    }
     pButton->SetSounds(CVariant(TABLE_SOUND_DOWN), CVariant(TABLE_SOUND_OVER), CVariant(""));
     pButton->SetDrawFlags(nDrawFlags);
     pButton->SetEventHandler(INPUT_CLICK, EMSG_CLICK, nullptr);
@@ -588,10 +569,10 @@ int CTableScene::GetWallCount() const
 
 // ---- Countdown timer ----
 
-void CTableScene::StartCountdownTimer()
+void CTableScene::StartCountdownTimer(UINT nMs)
 {
     if (IGameHost* pHost = GetHost())
-        pHost->SetGameTimer(COUNTDOWN_TIMER_ID, COUNTDOWN_TIMER_MS);
+        pHost->SetGameTimer(COUNTDOWN_TIMER_ID, nMs);
 }
 
 void CTableScene::KillCountdownTimer()

@@ -24,7 +24,10 @@
 #include "game/core/VoiceNames.h"
 #include "game/table/CardSprite.h"
 #include "game/table/SeatArea.h"
+#include "game/TableSceneOps.h"
+#include "game/table/TablePlayHost.h"
 #include "game/table/TableSceneHost.h"
+#include "game/table/TableSceneSettlementLayout.h"
 #include "rules/FourColorCards.h"
 
 // Game messages of the scene's widgets and timed actions.
@@ -96,7 +99,7 @@ const int PLATE_HEIGHT = 40;
 const UINT PLATE_TEXT_COLOR = 0x00ff00;
 const UINT PLATE_READY_COLOR = 0xffff00;
 
-class CTableScene : public CGameBase, public ISeatTable
+class CTableScene : public CGameBase, public ISeatTable, public ITableSceneOps
 {
 public:
     explicit CTableScene(ITableSceneHost* pApp = nullptr);
@@ -179,7 +182,7 @@ public:
     void ToggleVoiceLanguage();
 
     // [Countdown timer] on the hosting window.
-    void StartCountdownTimer();
+    void StartCountdownTimer(UINT nMs = COUNTDOWN_TIMER_MS);
     void KillCountdownTimer();
 
     // [Table]
@@ -195,17 +198,119 @@ public:
     // Null for a chair outside 0..3.
     CSeatArea* GetSeat(int nChair) const;
     CSeatArea* GetOwnSeat() const { return GetSeat(m_nOwnChair); }
-    int GetViewWidth() const;
-    int GetViewHeight() const;
 
     // ---- Operations, claims and countdown ----
-    // (owned by the play side; declared and defined in its files)
-    virtual void RestoreTable();
+    // (TableSceneOps.cpp, TableSceneOpsCountdown.cpp)
+    // Game messages of the play beyond those of TableMessage.
+    enum PlayMessage : int {
+        TMSG_FIRST_BUTTON = 210001,
+        TMSG_LAST_BUTTON = 210016,
+        TMSG_FIRST_WIDGET = 210017,
+        TMSG_LAST_WIDGET = 210024,
+        TMSG_FIRST_SCENE = 210025,
+        TMSG_DEAL_END = 210027,
+        TMSG_RESTORE_SEATS = 210028,
+        TMSG_CARD_TURNED = 210029,
+        TMSG_MELD_SOUND = 210031,
+        TMSG_MAIN_ACTION = 210034,
+        TMSG_WINDOW_OVER = 210035,
+        TMSG_SETTLEMENT = 210037,
+        TMSG_RESET_IF_IDLE = 210038,
+        TMSG_STALL = 210039,
+        TMSG_ONLINE_LIST = 210040,
+        TMSG_REVEAL_HANDS = 210041,
+        TMSG_DISCARD_RETRY = 210043,
+        TMSG_LAYOUT_NOW = 210045,       // after a restore: every card on its slot at once
+        TMSG_LAST_SCENE = 210045,
+    };
+    // What the play needs of the application besides ITableSceneHost.
+    void SetPlayHost(ITablePlayHost* pHost) { m_pPlayHost = pHost; }
+    virtual int OnButtonEvent(int nMessage, void* pData);
+    virtual int OnWidgetMessage(int nMessage, void* pData);
+    virtual int OnSceneMessage(int nMessage, void* pData);
+    // The own chair's offer: the buttons, and the automatic peng and gang.
+    void ShowOperateButtons(int nBits);
+    void HideOperateButtons();
+    void EnableOperateButton(int nButton);
+    // Enabled, on a visible bar.
+    int IsOperateButtonOn(int nButton) const;
+    void OnChiButton();
+    void OnChiSelected(CCardSprite* pCard);
+    void DoChi(const MELD& meld);
+    void OnPengButton();
+    void OnGangButton();
+    void DoPeng();
+    void DoGang();
+    void DoHu();
+    void DoPass();
+    void DoRequestCard();
+    void SendReq229000();
+    void OnCardDiscarded(CCardSprite* pCard, int bAutomatic);
+    void BeginDiscardTurn(int nChair);
     virtual void MoveCountdownTo(int nChair);
     virtual void UpdateCursor();
+    void StopCountdown();
+    // The countdown ran out (also a pass notice): what the turn asks for.
+    void OnMainAction();
+    // Auto-play's choice.
+    void AutoAct();
+    void ReportOperateFailed();
+    int AnyCardMoving() const;
+    // Countdown ticks (timer 10000), idle checks and auto-play.
+    void AutoPlayTick();
+    void ToggleAutoPlay();
+    int IsAutoPlay() const { return m_bAutoPlay; }
+    void ToggleSort();
+    void SaveScreenshot();
+    void OnStartButton();
+    void ResetSeatsIfIdle();
+    void RequestSeeCards();
+    // The chat command "/check online".
+    void CheckOnline();
+    void SendGameDataKind(int nKind);
+    int IsCountdownShown() const;
 
     // ---- Notifications, restore and settlement ----
-    // (owned by the play side; declared and defined in its files)
+    // (TableSceneNotify.cpp, TableSceneNotifyRestore.cpp, TableSceneSettlement.cpp)
+    void OnGameStart() override;
+    void SetLastResult(const RoundResult& result) override;
+    void OnRoundResult() override;
+    void OnCardDrawn(const CardDiscardedNotifyBody& body) override;
+    void OnHandUpdate(const OwnHandNotifyBody& body) override;
+    void OnCardTurned(const CardTurnedNotifyBody& body, int bRestore) override;
+    void OnPassNotify() override;
+    void OnPengNotify(const MeldNotifyBody& body) override;
+    void OnChiNotify(const MeldNotifyBody& body) override;
+    void OnGangNotify(uint32_t nId, const MeldNotifyBody& body) override;
+    void OnGameData(const GameDataNotice& notice) override;
+    void OnCardGiven(const CardGivenNotifyBody& body) override;
+    void HideCountdown() override;
+    void ShowRoundHeader();
+    void AnimateDeal();
+    // After the deal: the countdown, the dealt melds and the first card.
+    void RestoreSeats();
+    // The table rebuilt from the state holder; bResumed after a reconnect.
+    virtual void RestoreTable();
+    void RestoreTable(int bResumed);
+    // The deal and the meld effects end where they are.
+    void EndAnimations();
+    void ReleaseNextNotification();
+    enum MeldEffect : int { MELD_EFFECT_PENG = 1, MELD_EFFECT_GANG = 2, MELD_EFFECT_CHI = 8 };
+    void ShowMeldEffect(int nChair, int nType);
+    void ApplyFlip(CEntity* pPicture);
+    void ShowDrawRound();
+    void ShowWinRound();
+    void RevealHands();
+    void ShowSettlement();
+    // What the settlement box shows, as drawn.
+    struct SettlementText {
+        int x;
+        int y;
+        CString strText;
+    };
+    const CSettlementLayout& GetSettlementLayout() const { return m_settlement; }
+    const std::vector<SettlementText>& GetSettlementTexts() const { return m_settlementTexts; }
+    const RoundResult& GetLastResult() const { return m_lastResult; }
 
     // [Widgets] entities and widgets belong to the engine world.
     CEntity* m_pTipBox = nullptr;
@@ -269,4 +374,68 @@ protected:
     void PlaceGlow();
 
     ITableSceneHost* m_pApp;
+
+    // ---- play side ----
+    static const int CANCEL_ALL_APPLIES = 7;
+    static const int DISCARD_RETRY_MS = 3000;
+    static const size_t LAST_RESULT_BYTES = 560;
+    void ShowChat(const CString& strLine);
+    // "<c=255>[系统]：<c=red>text\r\n".
+    void ShowSystemLine(const char* pszText);
+    // A format with the colours 255 and red and the chair's name.
+    void ShowPlayerLine(const char* pszFormat, int nChair);
+    void SetChiFace(int nFaceX);
+    void ShowWaitIndicator();
+    void AcceptRequest(int nPending);
+    void LeaveChiMode();
+    // The own held copies of the card's code (other than it); their count.
+    int CollectOwnCopies(int nCard, int* pIds, int nMax) const;
+    void RetryAutoDiscard();
+    void RestartCountdown(int nChair);
+    int IsOwnTurn() const;
+    int AnySeatDisconnected() const;
+    void OnCountdownOut();
+    void OnIdleTick(int nIdleTicks);
+    void SetAutoPlayClicks(int bOn);
+    void PressButton(CControl* pButton);
+    void OnKeyDownMessage(const InputState* pState);
+    void OnVoiceToggle();
+    int IsKnownSprite(const CCardSprite* pCard) const;
+    void SettleAllOpenCards();
+    void HideGlow();
+    void ShowGlow();
+    void ShowDisconnectedMark(int nChair, int bOn);
+    void OpenCountdownWindow(int nChair, const int32_t (&anBits)[kChairCount]);
+    // Gives the ids to the seat's held sprites; 0, changing nothing, when
+    // the seat does not hold them all.
+    int PrepareMeldCards(CSeatArea* pSeat, const int* pIds, int nCount);
+    int CheckClaimNotice(const MeldNotifyBody& body, int nOwnCards, int* pOwnIds);
+    void FinishClaim(const MeldNotifyBody& body, int nMeldType, int nEffect, int nVoice, const int* pOwnIds);
+    int HasPengOfCode(int nChair, int nCode) const;
+    void ShowOnlineList(const GameDataNotice& notice);
+    void OnCardTurnShown();
+    void AnimateTurnedCard(CCardSprite* pCard, CSeatArea* pSeat);
+    void OnDealtCard(CCardSprite* pCard);
+    void OnDealEnd();
+    void AddDealtMeld(CSeatArea* pSeat, const MELD& meld);
+    // The state holder's cards are all valid, distinct and within the table.
+    int CheckSnapshot() const;
+    CCardSprite* TakeWallSprite(int nCard);
+    void PlaceStartButtonAside();
+    void StartWinParticles(int x, int y, int w, int h);
+    void AddSettlementText(int x, int y, const CString& strText);
+    void DrawSettlementColumns(CPlaneEntity& box, int nWinningCode);
+    void BuildSettlement(int nWinner);
+    void CloseResultBox();
+    void MoveResultBox(const InputState* pState);
+    void LayoutTableNow();
+
+    ITablePlayHost* m_pPlayHost = nullptr;
+    int m_bAutoPlay = 0;
+    int m_bDealing = 0;
+    int m_nChiFace = 28;
+    std::vector<UINT> m_effects;
+    RoundResult m_lastResult = {};
+    CSettlementLayout m_settlement;
+    std::vector<SettlementText> m_settlementTexts;
 };

@@ -9,6 +9,8 @@
 #include "TestImages.h"
 #include "WorldFixture.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -338,6 +340,81 @@ TEST_F(GameBaseTest, BackgroundImageIsAPictureFrame)
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 12; ++x)
             ASSERT_EQ(target.GetPixel(x, y) & 0xFFFFFF, 0x102031u) << x << "," << y;
+}
+
+// Each colour channel within 1 of the other's: planes are blended by
+// (source x 255 + canvas x 0) >> 8.
+bool NearPixel(uint32_t a, uint32_t b)
+{
+    for (int nShift = 0; nShift < 24; nShift += 8)
+        if (std::abs(static_cast<int>((a >> nShift) & 0xFF) - static_cast<int>((b >> nShift) & 0xFF)) > 1)
+            return false;
+    return true;
+}
+
+// The box of the pixels near a canvas pixel value (alpha ignored) in the surface; empty for none.
+RECT BoxOf(const CFrameSurface& surface, uint32_t nPixel)
+{
+    RECT rc = { surface.GetWidth(), surface.GetHeight(), 0, 0 };
+    for (int y = 0; y < surface.GetHeight(); ++y)
+        for (int x = 0; x < surface.GetWidth(); ++x)
+            if (NearPixel(surface.GetPixel(x, y), nPixel)) {
+                rc = { std::min<LONG>(rc.left, x), std::min<LONG>(rc.top, y), std::max<LONG>(rc.right, x + 1),
+                       std::max<LONG>(rc.bottom, y + 1) };
+            }
+    return rc.right > rc.left ? rc : RECT{ 0, 0, 0, 0 };
+}
+
+// A picture and a plane made by name, a timed move of the picture, frames
+// through the frame loop, and the painted view after each, on an unscaled
+// screen and on a logical screen stretched to twice its size.
+TEST_F(GameBaseTest, FactorySpritesMoveInThePaintedFrames)
+{
+    const uint32_t kPlane = PixelOfColor(0x00FF00);
+    struct Screen { int nLogicalW, nLogicalH, nDeviceW, nDeviceH; } screens[] = { { 40, 30, 40, 30 }, { 40, 30, 80, 60 } };
+    // The picture's left edge, logical, in each frame: 4 pixels a step.
+    const int kPictureLeft[] = { 7, 11, 15, 19, 19 };
+    for (const Screen& screen : screens) {
+        CTestImages images;   // a clean-up unloads the pictures
+        ASSERT_NE(images.Add("方块", 6, 4, 1, 0xFFFF0000), 0u);   // red
+        CTestGame game;
+        game.SetHost(&m_host);
+        game.InitParams();
+        game.SystemInit();
+        game.SetLogicalScreen(screen.nLogicalW, screen.nLogicalH, 1);
+        game.InitScreen(screen.nDeviceW, screen.nDeviceH);
+        game.GetRenderer()->SetFillColor(0);
+        CEntity* pPicture = game.CreatePictureEntity(2, 10, 8, game.GetImageFrame("方块", 0), "方块", COLOR_NONE);
+        CEntity* pPlane = game.CreatePlaneEntity(3, 30, 20, 8, 6, 0x00FF00, "板");
+        ASSERT_NE(pPicture, nullptr);
+        ASSERT_NE(pPlane, nullptr);
+        game.ShowEntity(pPicture, 1);
+        game.ShowEntity(pPlane, 1);
+        CFakeClock::Set(1000);
+        game.RunFrameTick();
+        ASSERT_NE(game.ApplyMoveTo(pPicture, 0, 22, 8, 4, 30, 0, nullptr, 0), 0u);
+        const int k = screen.nDeviceW / screen.nLogicalW;
+        CFrameSurface view;
+        view.Resize(screen.nDeviceW, screen.nDeviceH);
+        for (size_t i = 0; i < sizeof(kPictureLeft) / sizeof(kPictureLeft[0]); ++i) {
+            if (i > 0) {
+                CFakeClock::Set(1000 + 30 * static_cast<UINT>(i));
+                ASSERT_EQ(game.RunFrameTick(), 1);
+            }
+            game.PaintTo(view);
+            const RECT rcPicture = BoxOf(view, 0xFFFF0000);
+            const RECT rcPlane = BoxOf(view, kPlane);
+            EXPECT_EQ(rcPicture.left, kPictureLeft[i] * k) << "frame " << i << " at " << k << "x";
+            EXPECT_EQ(rcPicture.right, (kPictureLeft[i] + 6) * k) << "frame " << i;
+            EXPECT_EQ(rcPicture.top, 6 * k) << "frame " << i;
+            EXPECT_EQ(rcPicture.bottom, 10 * k) << "frame " << i;
+            EXPECT_EQ(rcPlane.left, 26 * k) << "frame " << i;
+            EXPECT_EQ(rcPlane.top, 17 * k) << "frame " << i;
+            EXPECT_EQ(rcPlane.right, 34 * k) << "frame " << i;
+            EXPECT_EQ(rcPlane.bottom, 23 * k) << "frame " << i;
+        }
+        game.SystemCleanup();
+    }
 }
 
 TEST_F(GameBaseTest, InvalidateAreasAreOutlinedOnTheOverlayOnly)

@@ -7,23 +7,9 @@
 
 namespace {
 
-// What only the engine core knows, as a test gives it.
-class CoreHost : public CScriptWorldHost
-{
-public:
-    CoreHost() : CScriptWorldHost(nullptr) {}
-    int GetViewWidth() override { return 640; }
-    int GetViewHeight() override { return 480; }
-    uint32_t CreatePlane(int, int, uint32_t) override { return 0; }
-    uint32_t CreatePicture(const char*, int) override { return 0; }
-    void SetResourceDir(const char*) override {}
-    void RegisterImageFile(const char*) override {}
-    ImageFrameRef GetImageFrame(const char*, int) override { return {0, 0, 0, 0, 0, nullptr}; }
-};
-
 struct ScriptWorldHostTest : WorldTest
 {
-    ScriptWorldHostTest() : m_pHost(new CoreHost)
+    ScriptWorldHostTest() : m_pHost(new CScriptWorldHost(nullptr))
     {
         m_world.InstallWidget(m_pHost);  // the world owns it
         Interpreter().EnableEntityFunctions();
@@ -42,7 +28,7 @@ struct ScriptWorldHostTest : WorldTest
         return Interpreter().RunScript("主", strArgs);
     }
 
-    CoreHost* m_pHost;
+    CScriptWorldHost* m_pHost;
 };
 
 TEST_F(ScriptWorldHostTest, WaitResumesWhenItsTimedActionEnds)

@@ -1,4 +1,7 @@
+#include "engine/GameBase.h"
 #include "engine/ResourceManager.h"
+
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +49,33 @@ TEST(ResourceCursorTest, LoadsOnceUnderItsName)
     EXPECT_EQ(nullptr, manager.GetCursor("出牌"));
     manager.Release();
     EXPECT_EQ(nullptr, manager.GetCursor("标准"));
+    remove(pszFile);
+}
+
+// A widget's cursor calls reach the thread's cursor through the dispatcher.
+TEST(ResourceCursorTest, WorldObjectsSetCursorsThroughTheDispatcher)
+{
+    const char* pszFile = "engine_cursor_forward.cur";
+    const std::string strBytes = CursorFile();
+    FILE* pFile = fopen(pszFile, "wb");
+    ASSERT_NE(nullptr, pFile);
+    fwrite(strBytes.data(), 1, strBytes.size(), pFile);
+    fclose(pFile);
+
+    CGameBase game;
+    game.InitParams();
+    game.SystemInit();
+    void* hCursor = ResourceManager::Instance().LoadCursor(pszFile, "转发", 0);
+    ASSERT_NE(nullptr, hCursor);
+    auto* pWidget = new CWorldObject;
+    game.GetGameWorld().InstallWidget(pWidget);
+    EXPECT_EQ(1, pWidget->SetCursorResource("转发"));
+    EXPECT_EQ(static_cast<HCURSOR>(hCursor), ::GetCursor());
+    EXPECT_EQ(0, pWidget->SetCursorResource("没有"));   // the cursor stays
+    EXPECT_EQ(static_cast<HCURSOR>(hCursor), ::GetCursor());
+    pWidget->SetCursor(32512);   // IDC_ARROW
+    EXPECT_EQ(::LoadCursorW(nullptr, IDC_ARROW), ::GetCursor());
+    game.SystemCleanup();
     remove(pszFile);
 }
 
