@@ -20,9 +20,8 @@ struct CDealtTable
 {
     CDealtTable()
     {
-        ResourceManager::Instance().SetAlerts(&m_alerts);   // no pack: the pictures are files
-        RegisterTablePictures(m_images);
-        StartTableScene(m_scene, m_host, kWidth, kHeight);
+        ResourceManager::Instance().SetAlerts(&m_alerts);
+        StartTableScene(m_scene, m_host, kWidth, kHeight, &m_images);
         int nCard = 0;
         for (int nChair = 0; nChair < 4; ++nChair)
             for (int i = 0; i < 20; ++i)

@@ -1,4 +1,5 @@
-# Third-party code: GoogleTest from Debian's source, zlib, libjpeg and stb_image.
+# Third-party code: GoogleTest from Debian's source, zlib, libjpeg, stb_image
+# and stb_truetype.
 
 # GoogleTest and GoogleMock, built for this build's compiler.
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -33,3 +34,6 @@ endif()
 # stb_image, header only, from Debian's libstb-dev.
 add_library(stb_image INTERFACE)
 target_include_directories(stb_image SYSTEM INTERFACE /usr/include/stb)
+# stb_truetype, from the same package: the asset tool draws text with it.
+add_library(stb_truetype INTERFACE)
+target_include_directories(stb_truetype SYSTEM INTERFACE /usr/include/stb)

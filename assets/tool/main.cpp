@@ -7,14 +7,26 @@
 //                                                 6z (zlib colour planes); true colour, or
 //                                                 indexed on the named shared palette
 //   vmbq_assets quad OUT.quad NAME IN             a palette of a picture's first 256 colours
+//   vmbq_assets table-skin PICTURES FONT DIR NAMES
+//                                                 the table's pal.quad, common.kzr and
+//                                                 cursors into DIR, from the picture
+//                                                 descriptions and the font; NAMES gbk or
+//                                                 utf8 is how file names are spelt on disk
+//   vmbq_assets picture PICTURES FONT NAME OUT.pam one described picture (all frames) as
+//                                                 a PAM image, for looking at
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "assets/CursorMaker.h"
+#include "assets/GlyphFont.h"
 #include "assets/PackWriter.h"
 #include "assets/PictureMaker.h"
+#include "assets/TablePictures.h"
+#include "assets/TextCodec.h"
 #include "engine/EngineSupport.h"
 #include "engine/PpsDecoder.h"
 #include "platform/image/ImageDecode.h"
@@ -101,6 +113,98 @@ int Quad(char** argv)
     return WriteFile(argv[2], EncodeQuad(palette.m_szName, palette.m_RGB, palette.m_nCount)) ? 0 : 1;
 }
 
+bool LoadDescriptions(const char* szPictures, const char* szFont, std::vector<CPictureSpec>& specs,
+                      CGlyphFont& font)
+{
+    ByteVector text;
+    std::string strError;
+    if (!ReadFile(szPictures, text))
+        return false;
+    if (!ParsePictureScript(std::string(text.begin(), text.end()), specs, strError)) {
+        fprintf(stderr, "%s: %s\n", szPictures, strError.c_str());
+        return false;
+    }
+    if (!font.Load(szFont)) {
+        fprintf(stderr, "cannot load the font %s\n", szFont);
+        return false;
+    }
+    return true;
+}
+
+// The path of a file in DIR with its UTF-8 name spelt as the names argument
+// asks: GBK for the host build's engine, UTF-8 for Wine.
+bool DiskPath(const std::string& strDir, const std::string& strName, const std::string& strNames,
+              std::string& strPath)
+{
+    std::string strSpelt = strName;
+    if (strNames == "gbk" && !Utf8ToGbk(strName, strSpelt))
+        return false;
+    if (strNames != "gbk" && strNames != "utf8")
+        return false;
+    strPath = strDir + "/" + strSpelt;
+    return true;
+}
+
+bool WriteNamed(const std::string& strDir, const std::string& strName, const std::string& strNames,
+                const ByteVector& data)
+{
+    std::string strPath;
+    if (!DiskPath(strDir, strName, strNames, strPath)) {
+        fprintf(stderr, "cannot name %s for %s\n", strName.c_str(), strNames.c_str());
+        return false;
+    }
+    return WriteFile(strPath.c_str(), data);
+}
+
+int TableSkin(char** argv)
+{
+    std::vector<CPictureSpec> specs;
+    CGlyphFont font;
+    if (!LoadDescriptions(argv[2], argv[3], specs, font))
+        return 1;
+    ByteVector pack;
+    std::string strError;
+    if (!BuildTablePack(specs, font, pack, strError)) {
+        fprintf(stderr, "%s\n", strError.c_str());
+        return 1;
+    }
+    const std::string strDir = argv[4], strNames = argv[5];
+    const struct {
+        const char* szName;
+        TableCursor nCursor;
+    } cursors[] = {{u8"标准.ani", CURSOR_STANDARD}, {u8"出牌.ani", CURSOR_WAITING}, {u8"移牌.ani", CURSOR_MOVING}};
+    bool bDone = WriteNamed(strDir, "pal.quad", strNames, BuildTablePalette()) &&
+                 WriteNamed(strDir, "common.kzr", strNames, pack);
+    for (const auto& cursor : cursors)
+        bDone = bDone && WriteNamed(strDir, cursor.szName, strNames, EncodeAni(DrawTableCursor(cursor.nCursor)));
+    return bDone ? 0 : 1;
+}
+
+// A PAM of every frame, one below another, for ImageMagick to turn into PNG.
+int Picture(char** argv)
+{
+    std::vector<CPictureSpec> specs;
+    CGlyphFont font;
+    if (!LoadDescriptions(argv[2], argv[3], specs, font))
+        return 1;
+    for (const CPictureSpec& spec : specs) {
+        EngineImage image;
+        if (spec.m_strName != argv[4] || !PaintPicture(spec, font, image))
+            continue;
+        const std::string strHeader = "P7\nWIDTH " + std::to_string(image.m_nWidth) + "\nHEIGHT " +
+                                      std::to_string(image.m_nHeight * image.m_nFrames) +
+                                      "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+        ByteVector pam(strHeader.begin(), strHeader.end());
+        for (uint32_t i = 0; i < image.m_nPixelBytes; i += 4) {
+            const uint8_t* p = image.m_pPixels + i;
+            pam.insert(pam.end(), {p[2], p[1], p[0], p[3]});
+        }
+        return WriteFile(argv[5], pam) ? 0 : 1;
+    }
+    fprintf(stderr, "no picture %s\n", argv[4]);
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -114,10 +218,16 @@ int main(int argc, char** argv)
         return Pps(argc, argv);
     if (strCommand == "quad" && argc == 5)
         return Quad(argv);
+    if (strCommand == "table-skin" && argc == 6)
+        return TableSkin(argv);
+    if (strCommand == "picture" && argc == 6)
+        return Picture(argv);
     fprintf(stderr,
             "usage: vmbq_assets demo OUT.kzr\n"
             "       vmbq_assets pack OUT.kzr FILE...\n"
             "       vmbq_assets pps METHOD IN OUT.pps [PALETTE.quad]\n"
-            "       vmbq_assets quad OUT.quad NAME IN\n");
+            "       vmbq_assets quad OUT.quad NAME IN\n"
+            "       vmbq_assets table-skin PICTURES FONT DIR gbk|utf8\n"
+            "       vmbq_assets picture PICTURES FONT NAME OUT.pam\n");
     return 2;
 }

@@ -8,6 +8,7 @@
 #include "engine/SceneRenderer.h"
 #include "game/table/TableText.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -263,7 +264,11 @@ void CTableScene::CreateControls()
     const ImageFrameRef digits = FindImage("基础分基础银数字");
     DigitStripSetup setup = { &digits, 6, 0, 0, 0, DIGIT_BLANK_ZEROS | DIGIT_UNIT_CELL, nullptr };
     m_pBaseSilverDigits->Setup(setup);
-    m_pBaseSilverDigits->AddSymbol(kDigitUnitCode, "两", FindImage("两"));
+    // The unit cell 两 is frame 1 of the digits' image.
+    ImageFrameRef unit = GetImageFrame("基础分基础银数字", 1);
+    unit.m_nWidth = std::min(unit.m_nWidth, 40);
+    unit.m_nHeight = std::min(unit.m_nHeight, 40);
+    m_pBaseSilverDigits->AddSymbol(kDigitUnitCode, "两", unit);
     m_pBaseSilverDigits->SetUnit(kDigitUnitCode);
     m_pBaseSilverDigits->SetCellSizes(0, 0, 40, 40);
     m_pBaseSilverDigits->SetCellGaps(0, -5);

@@ -29,6 +29,8 @@ public:
     void SetCursorPos(int, int) override {}
     int IsMainWindowVisible() override { return 1; }
     void CloseGame() override {}
+    int SetGameTimer(UINT, UINT) override { return 1; }
+    void KillGameTimer(UINT) override {}
 };
 
 class CRecordingAlerts : public IResourceAlerts

@@ -6,6 +6,7 @@
 #include "framework/win/GameTableView.h"
 #include "framework/win/TableBackground.h"
 #include "tests/controls/MemoryCanvas.h"
+#include "tests/framework/win/WindowPump.h"
 
 #include <gtest/gtest.h>
 
@@ -103,30 +104,6 @@ public:
     int m_nTablesClosed = 0;
 };
 IMPLEMENT_DYNCREATE(CTestTableView, CGameTableView)
-
-// Dispatches window messages until the condition holds or two seconds pass.
-template <class Condition> bool PumpUntil(Condition done)
-{
-    const DWORD nStart = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - nStart > 2000)
-            return false;
-        MSG msg;
-        if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        } else {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-        }
-    }
-    return true;
-}
-
-void PumpFor(DWORD nMs)
-{
-    const DWORD nStart = GetTickCount();
-    PumpUntil([&] { return GetTickCount() - nStart >= nMs; });
-}
 
 class GameTableViewTest : public ::testing::Test {
 protected:

@@ -118,7 +118,7 @@ inline const std::vector<TablePicture>& TablePictures()
     static const std::vector<TablePicture> pictures = {
         { "长牌牌面", 26 * 35, 80 }, { "牌面竖", 80, 26 * 35 }, { "牌背", 25, 80 }, { "提示框", 120, 40 },
         { "logo1", 440, 277 }, { "光晕", 30, 86 }, { "等待操作", 100, 30 }, { "托管中", 160, 45 },
-        { "基础分基础银数字", 200, 30 }, { "两", 40, 40 }, { "结算框", 500, 360 }, { "结果框关闭按钮", 60, 30 },
+        { "基础分基础银数字", 200, 40 }, { "结算框", 500, 360 }, { "结果框关闭按钮", 60, 30 },
         { "结果框继续按钮", 60, 30 }, { "荒庄", 120, 80 }, { "胡效果", 120, 80 }, { "开始按钮", 90, 40 },
         { "请求看牌", 80, 30 }, { "排序按钮", 60, 24 }, { "托管按钮", 60, 24 }, { "截图按钮", 60, 24 },
         { "普通话按钮", 60, 24 }, { "苍屿话按钮", 60, 24 }, { "过吃碰杠胡消", 168, 51 }, { "岚川数字1", 200, 30 },
@@ -142,16 +142,23 @@ inline uint32_t TablePictureColour(const char* pszName)
     return 0;
 }
 
-// Registers every table picture but the one left out.
+// Registers every table picture but the one left out, which also leaves
+// the resource manager (a pack loaded before may have had it).
 inline void RegisterTablePictures(CTestImages& images, const char* pszLeftOut = nullptr)
 {
     for (const TablePicture& picture : TablePictures())
         if (!pszLeftOut || strcmp(picture.pszName, pszLeftOut) != 0)
             images.Add(picture.pszName, picture.nWidth, picture.nHeight, 1, TablePictureColour(picture.pszName));
+    if (pszLeftOut)
+        if (const uint32_t nId = ResourceManager::Instance().FindImage(pszLeftOut))
+            ResourceManager::Instance().RemoveResource(nId);
 }
 
-// The table view's calling order up to the first round; 0 when Init refuses.
-inline int StartTableScene(CTableScene& scene, IGameHost& host, int nWidth, int nHeight)
+// The table view's calling order up to the first round; 0 when Init
+// refuses. With images, the table's pictures are registered over those of
+// the pack, right after the resources load.
+inline int StartTableScene(CTableScene& scene, IGameHost& host, int nWidth, int nHeight,
+                           CTestImages* pImages = nullptr, const char* pszLeftOut = nullptr)
 {
     scene.SetHost(&host);
     if (scene.Init() != 1)
@@ -162,6 +169,14 @@ inline int StartTableScene(CTableScene& scene, IGameHost& host, int nWidth, int 
     scene.InitScreen(nWidth, nHeight);
     scene.LoadCursors();
     scene.LoadResources();
+    if (pImages) {
+        RegisterTablePictures(*pImages, pszLeftOut);
+        // LoadResources took the felt and the bar's pieces from the pack.
+        scene.SetBackgroundImage(scene.GetImageFrame("大字牌桌面", 0));
+        const char* const apszPieces[] = { "大字牌技能栏左", "大字牌技能栏右", "大字牌技能栏中" };
+        for (int i = 0; scene.m_pSkillBar && i < scene.m_pSkillBar->m_nCount && i < 3; ++i)
+            static_cast<ImageFrameRef*>(scene.m_pSkillBar->m_pItems)[i] = scene.GetImageFrame(apszPieces[i], 0);
+    }
     scene.InitScene();
     scene.OnGameBegin();
     return 1;

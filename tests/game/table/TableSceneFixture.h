@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 struct TableSceneTest : ::testing::Test
 {
     TableSceneTest()
@@ -21,17 +23,18 @@ struct TableSceneTest : ::testing::Test
         ResourceManager::Instance().SetAlerts(&GetSystemResourceAlerts());
     }
 
-    void RegisterPictures() { RegisterTablePictures(m_images); }
+    // The scene is started on the fixture's pictures instead of the pack's.
+    void RegisterPictures() { m_pImages = std::make_unique<CTestImages>(); }
 
     void Start(int nChair, int nWidth = 1024, int nHeight = 768)
     {
         m_app.m_nChair = nChair;
-        ASSERT_EQ(StartTableScene(m_scene, m_host, nWidth, nHeight), 1);
+        ASSERT_EQ(StartTableScene(m_scene, m_host, nWidth, nHeight, m_pImages.get()), 1);
     }
 
     CFakeClock m_clock;
     CTableSoundRecorder m_sounds;
-    CTestImages m_images;
+    std::unique_ptr<CTestImages> m_pImages;   // the pictures decode as their files say
     CFakeTableHost m_host;
     CFakeTableApp m_app;
     CTableScene m_scene{ &m_app };

@@ -311,8 +311,7 @@ TEST_F(TableSceneTest, AMissingPictureIsLeftOutAndTheSceneGoesOn)
         SCOPED_TRACE(pszMissing);
         CTableScene scene(&m_app);
         CTestImages images;
-        RegisterTablePictures(images, pszMissing);
-        ASSERT_EQ(StartTableScene(scene, m_host, 800, 600), 1);
+        ASSERT_EQ(StartTableScene(scene, m_host, 800, 600, &images, pszMissing), 1);
         scene.ResetTable();
         scene.Layout();
         CFakeClock::Set(5000);

@@ -1,6 +1,6 @@
-// The table scene inside the framework's table view: set-up through the
-// view's start message, frames painted into the window, and the countdown
-// timer of the hosting window.
+// The table scene inside the framework's table view, on the generated
+// pack: set-up through the view's start message, frames painted into the
+// window, and the countdown timer of the hosting window.
 
 #include "../TableFakes.h"
 
@@ -9,6 +9,7 @@
 #include "framework/FrameworkMessages.h"
 #include "framework/GameDoc.h"
 #include "framework/win/GameTableView.h"
+#include "tests/framework/win/WindowPump.h"
 
 namespace {
 
@@ -26,32 +27,6 @@ public:
     int m_nCountdownTicks = 0;
 };
 
-// Within one or two steps per channel: drawing into a plane mixes once more.
-bool Near(uint32_t a, uint32_t b)
-{
-    for (int nShift = 0; nShift < 24; nShift += 8)
-        if (abs(static_cast<int>((a >> nShift) & 0xFF) - static_cast<int>((b >> nShift) & 0xFF)) > 2)
-            return false;
-    return true;
-}
-
-template <class Condition> bool PumpUntil(Condition done, DWORD nLimit = 3000)
-{
-    const DWORD nStart = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - nStart > nLimit)
-            return false;
-        MSG msg;
-        if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        } else {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-        }
-    }
-    return true;
-}
-
 class TableSceneViewTest : public ::testing::Test
 {
 protected:
@@ -59,7 +34,6 @@ protected:
     {
         ResourceManager::Instance().SetSoundSystem(&m_sounds);
         ResourceManager::Instance().SetAlerts(&m_sounds);
-        RegisterTablePictures(m_images);
         CDocument* pDoc = m_template.OpenDocumentFile(nullptr, FALSE);
         ASSERT_NE(pDoc, nullptr);
         POSITION pos = pDoc->GetFirstViewPosition();
@@ -76,35 +50,7 @@ protected:
         ResourceManager::Instance().SetSoundSystem(&GetSystemSound());
         ResourceManager::Instance().SetAlerts(&GetSystemResourceAlerts());
     }
-    // The view's painting into a 32-bit picture of its client size.
-    std::vector<uint32_t> Paint(CRect& client)
-    {
-        m_pView->GetClientRect(&client);
-        CDC dc;
-        EXPECT_TRUE(dc.CreateCompatibleDC(nullptr));
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = client.Width();
-        info.bmiHeader.biHeight = -client.Height();
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* pBits = nullptr;
-        HBITMAP hBitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
-        std::vector<uint32_t> pixels;
-        if (!hBitmap)
-            return pixels;
-        HGDIOBJ hOld = dc.SelectObject(hBitmap);
-        m_pView->OnDraw(&dc);
-        GdiFlush();
-        const uint32_t* p = static_cast<const uint32_t*>(pBits);
-        pixels.assign(p, p + client.Width() * client.Height());
-        dc.SelectObject(hOld);
-        DeleteObject(hBitmap);
-        return pixels;
-    }
-
     CTableSoundRecorder m_sounds;
-    CTestImages m_images;
     CFakeTableApp m_app;
     CTickCountingScene m_scene{ &m_app };
     CSingleDocTemplate m_template{ 128, RUNTIME_CLASS(CGameDoc), RUNTIME_CLASS(CFrameWnd),
@@ -121,23 +67,31 @@ TEST_F(TableSceneViewTest, TheSceneSetsUpDrawsIntoTheWindowAndRunsItsCountdownTi
     m_pView->SendMessage(WM_GAME_START, 0, 0);
     ASSERT_TRUE(m_scene.IsInitialised());
     ASSERT_NE(m_scene.GetOwnSeat(), nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return m_scene.GetPresented() != nullptr; }));
-    PumpUntil([] { return false; }, 200);   // a few frames
+    ASSERT_TRUE(PumpUntil([&] { return m_scene.GetPresented() != nullptr; }, 3000));
+    PumpFor(200);   // a few frames
 
+    // The window shows the presented frame of the pack's pictures.
     CRect client;
-    const std::vector<uint32_t> pixels = Paint(client);
+    m_pView->GetClientRect(&client);
+    const std::vector<uint32_t> pixels = PaintView(*m_pView, client.Width(), client.Height());
     ASSERT_EQ(pixels.size(), static_cast<size_t>(client.Width() * client.Height()));
-    auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * client.Width() + x] & 0xFFFFFF; };
-    EXPECT_EQ(at(5, 5), TablePictureColour("大字牌桌面") & 0xFFFFFF);
-    EXPECT_TRUE(Near(at(client.Width() / 2, client.Height() / 2 - 120), TablePictureColour("logo1")));
-    EXPECT_FALSE(Near(TablePictureColour("大字牌桌面"), TablePictureColour("logo1")));
-    EXPECT_EQ(m_scene.GetViewWidth(), client.Width());
+    const CFrameSurface* pFrame = m_scene.GetPresented();
+    ASSERT_EQ(pFrame->GetWidth(), client.Width());
+    ASSERT_EQ(pFrame->GetHeight(), client.Height());
+    const int w = client.Width(), h = client.Height();
+    const POINT points[] = { { 5, 5 }, { w / 2, h / 2 }, { w / 2, h - 20 }, { 20, h / 2 }, { w - 40, h - 15 } };
+    for (const POINT& pt : points)
+        EXPECT_EQ(pixels[static_cast<size_t>(pt.y) * w + pt.x] & 0xFFFFFF, pFrame->GetPixel(pt.x, pt.y) & 0xFFFFFF)
+            << pt.x << "," << pt.y;
+    EXPECT_NE(pFrame->GetPixel(5, 5) & 0xFFFFFF, 0u);   // the felt
+    EXPECT_NE(pFrame->GetPixel(w / 2, h / 2), pFrame->GetPixel(5, 5));   // the wall over it
+    EXPECT_TRUE(m_sounds.m_alerts.empty());
 
     m_scene.StartCountdownTimer(20);
     EXPECT_TRUE(PumpUntil([&] { return m_scene.m_nCountdownTicks >= 2; }));
     m_scene.KillCountdownTimer();
-    PumpUntil([] { return false; }, 60);   // a tick already posted may still arrive
+    PumpFor(60);   // a tick already posted may still arrive
     const int nTicks = m_scene.m_nCountdownTicks;
-    PumpUntil([] { return false; }, 200);
+    PumpFor(200);
     EXPECT_EQ(m_scene.m_nCountdownTicks, nTicks);
 }
