@@ -191,7 +191,6 @@ public:
     // The world's renderer, as CWorldObject::GetRenderer finds it.
     CSceneRenderer* GetRenderer() const { return m_pScene; }
     CInputDispatcher* GetInputDispatcherPtr() { return m_pDispatcher; }
-    const InputState* GetInputState() const { return m_pDispatcher ? &m_pDispatcher->GetState() : nullptr; }
     int GetLogicalWidth() const { return m_nLogicalWidth; }
     int GetLogicalHeight() const { return m_nLogicalHeight; }
     int GetDeviceWidth() const { return m_nDeviceWidth; }

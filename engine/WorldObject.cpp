@@ -45,6 +45,12 @@ int CWorldObject::SetCursorResource(const char* pszName)
     return pDispatcher ? pDispatcher->SetCursorResource(pszName) : 0;
 }
 
+const InputState* CWorldObject::GetInputState() const
+{
+    auto* pDispatcher = dynamic_cast<CInputDispatcher*>(GetInputDispatcher());
+    return pDispatcher ? &pDispatcher->GetState() : nullptr;
+}
+
 CSceneRenderer* CWorldObject::GetRenderer() const
 {
     return m_pWorld ? dynamic_cast<CSceneRenderer*>(m_pWorld->GetRenderer()) : nullptr;

@@ -16,7 +16,10 @@ typedef Particle* (*ParticleCreateFn)(void* pSettings);
 typedef int (*ParticleUpdateFn)(Particle* pParticle, void* pSettings);
 class CGameWorld;
 class CSceneRenderer;
+class CTextDrawer;
 class IScriptHost;
+class ResourceManager;
+struct InputState;
 struct ViewRecord;
 struct ApplyParams;
 typedef int (*ApplyStepFn)(CEntity*, ApplyParams*, CGameWorld*, UINT);
@@ -84,8 +87,13 @@ public:
     void GetViewRect(ViewRecord* pOut) const;
     int GetViewWidth() const;
     int GetViewHeight() const;
+    // The process's resource manager and its shared text drawer.
+    ResourceManager& GetResourceManager() const;
+    CTextDrawer& GetTextDrawer() const;
     // The resource manager's script host; null before one was made.
     IScriptHost* GetScriptHost() const;
+    // The input dispatcher's state; null without a dispatcher.
+    const InputState* GetInputState() const;
 
     // [Factory] Entities are created hidden and attached to the renderer's
     // layer; null when refused (no world, no renderer, a zero-sized plane).

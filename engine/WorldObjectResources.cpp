@@ -21,6 +21,16 @@ int CWorldObject::SetResourceDir(const char* pszFolder)
     return 1;
 }
 
+ResourceManager& CWorldObject::GetResourceManager() const
+{
+    return ResourceManager::Instance();
+}
+
+CTextDrawer& CWorldObject::GetTextDrawer() const
+{
+    return ResourceManager::Instance().GetTextDrawer();
+}
+
 IScriptHost* CWorldObject::GetScriptHost() const
 {
     return ResourceManager::Instance().GetScriptHost();

@@ -31,6 +31,7 @@ const int kLostSeconds = 30;
 const int kLostStyle = 65;
 const UINT kNoticePiece = 1023;
 const char kNoticeTag[] = "<notify>";
+const char kEnterDataRefused[] = "大厅传来的游戏数据不正确，请从游戏大厅重新进入。";
 const char kOK[] = "确定";
 const char kCancel[] = "取消";
 
@@ -185,10 +186,21 @@ BOOL CGameFrameWnd::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyData)
         return FALSE;
     }
     std::vector<uint8_t> data;
-    if (!DecipherHallData(pCopyData->cbData, &data, pCopyData->lpData))
+    if (!DecipherHallData(pCopyData->cbData, &data, pCopyData->lpData)) {
+        if (nKind == HALL_COPY_ENTER_GAME)
+            RefuseEnterData();
         return FALSE;
+    }
     HandleHallBlock(nKind, data);
     return TRUE;
+}
+
+// Without the hall's table the client cannot start: the box says so, and
+// the client closes once it is answered or runs out.
+void CGameFrameWnd::RefuseEnterData()
+{
+    ZkmLog("start-up ends: the hall's enter data were refused");
+    ShowMessageDlgModeless(kEnterDataRefused, kLostSeconds, kLostStyle);
 }
 
 void CGameFrameWnd::HandleHallBlock(uint32_t nKind, const std::vector<uint8_t>& data)
@@ -199,6 +211,8 @@ void CGameFrameWnd::HandleHallBlock(uint32_t nKind, const std::vector<uint8_t>& 
     case HALL_COPY_ENTER_GAME:
         if (pApp->SetEnterGameData(data.data(), data.size()))
             PostMessage(WM_ENTER_STEP1);
+        else
+            RefuseEnterData();
         break;
     case HALL_COPY_WATCHER:
         if (ReadUserRecord(data.data(), data.size(), &record) && pApp->GetHallRecords().AddWatcher(record) >= 0)

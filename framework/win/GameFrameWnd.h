@@ -134,6 +134,7 @@ protected:
 private:
     void HandleHallBlock(uint32_t nKind, const std::vector<uint8_t>& data);
     void HandleTableLeave(const std::vector<uint8_t>& data);
+    void RefuseEnterData();
     void StartFrameTimer(UINT_PTR nId, UINT nMilliseconds);
     void StopFrameTimer(UINT_PTR nId);
 

@@ -4,8 +4,6 @@
 #include "engine/EngineSupport.h"
 #include "engine/GameWorld.h"
 #include "engine/MarkupTextFit.h"
-#include "engine/PictureEntity.h"
-#include "engine/SpriteRenderer.h"
 #include "game/table/TableText.h"
 
 #include <algorithm>

@@ -4,7 +4,6 @@
 #include "game/table/TableScene.h"
 
 #include "engine/EngineSupport.h"
-#include "engine/PictureEntity.h"
 #include "engine/SceneRenderer.h"
 #include "game/table/TableText.h"
 
@@ -193,12 +192,13 @@ void CTableScene::OnHiddenCommand()
     pPicture->SetAlpha(0);
     ShowEntity(pPicture, 1);
     const UINT nEvent = BeginEvent();
-    ApplyFade(pPicture, 0.01, 1.3, nEvent, 0, 0, nullptr, 0, 0);
+    ApplyFade(pPicture, 0.01, 1.3, 0, 0, 0, nullptr, 0, 0);
     NextEvent();
-    ApplyFade(pPicture, -0.01, 0, nEvent, 0, 0, nullptr, 0, 0);
+    ApplyFade(pPicture, -0.01, 0, 0, 0, 0, nullptr, 0, 0);
     NextEvent();
-    ApplyDelete(pPicture, nEvent, 0, 0, nullptr);
+    ApplyDelete(pPicture, 0, 0, 0, nullptr);
     EndEvent();
+    StartEvent(nEvent);
 }
 
 // ---- Creation ----

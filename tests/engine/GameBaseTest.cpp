@@ -233,6 +233,8 @@ TEST_F(GameBaseTest, ViewForwardsOfAWorldObjectReachTheRendererClamped)
     auto* pWidget = new CRecordingWidget(&log, 1);
     World().InstallWidget(pWidget);
     EXPECT_EQ(pWidget->GetRenderer(), m_game.GetRenderer());
+    EXPECT_EQ(pWidget->GetInputState(), &m_game.GetInputDispatcherPtr()->GetState());
+    EXPECT_EQ(&pWidget->GetTextDrawer(), &ResourceManager::Instance().GetTextDrawer());
     EXPECT_EQ(pWidget->GetViewWidth(), 100);
     EXPECT_EQ(pWidget->GetViewHeight(), 80);
     struct Case { int x, y, nCenterX, nCenterY; } cases[] = {
@@ -270,6 +272,7 @@ TEST(WorldObjectViewTest, WithoutASceneRendererTheViewIsEmpty)
         EXPECT_EQ(pObject->GetViewWidth(), 0);
         EXPECT_EQ(pObject->GetViewHeight(), 0);
         EXPECT_EQ(pObject->SetCursorResource("标准"), 0);   // no dispatcher
+        EXPECT_EQ(pObject->GetInputState(), nullptr);
     }
 }
 

@@ -91,6 +91,7 @@ TEST_F(ScriptedEngineTest, APackedScriptDrivesThePresentedFrames)
     CFakeClock::Set(kScriptStartTime);
     EXPECT_EQ(m_scene.StartOpening(), SCRIPT_SUSPENDED);
     EXPECT_EQ(Interpreter().GetRunningCount(), 1);
+    EXPECT_TRUE(EndsWith(m_scene.TakeSystemInfo(), ScriptCountsText(2, 1))) << m_scene.m_strPopup;
     CFrameSurface view;
     view.Resize(80, 60);
     for (const ScriptedFrame& frame : kScriptedFrames) {
@@ -107,6 +108,7 @@ TEST_F(ScriptedEngineTest, APackedScriptDrivesThePresentedFrames)
             << rcPlane.bottom;
     }
     EXPECT_EQ(Interpreter().GetRunningCount(), 0);
+    EXPECT_TRUE(EndsWith(m_scene.TakeSystemInfo(), ScriptCountsText(2, 0))) << m_scene.m_strPopup;
     EXPECT_EQ(m_sound.m_played, std::vector<std::string>({ "snd\\叮.wav" }));
     EXPECT_TRUE(m_alerts.m_exitCodes.empty());
 }

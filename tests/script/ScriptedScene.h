@@ -126,11 +126,38 @@ public:
     void CreateScriptHost() override { m_pScripts = InstallScriptHost(*this); }
     void LoadResources() override { m_nPackEntries = LoadResourcePack(m_strPack.c_str(), 1, nullptr); }
     int StartOpening() { return m_pScripts->GetInterpreter().RunScript(kOpeningScript, ""); }
+    // The statistics box's text; the box itself is deleted at once.
+    std::string TakeSystemInfo()
+    {
+        ShowSystemInfo();
+        GetGameWorld().DeleteEntity(m_nPopupPlane);
+        return m_strPopup;
+    }
+    int BuildPopup(PopupRequest& request) override
+    {
+        m_strPopup = request.m_szText;
+        m_nPopupPlane = request.m_nPlaneId;
+        return CGameBase::BuildPopup(request);
+    }
 
     std::string m_strPack = kScriptPackFile;
     CScriptWorldHost* m_pScripts = nullptr;
     int m_nPackEntries = -1;
+    std::string m_strPopup;
+    UINT m_nPopupPlane = 0;
 };
+
+// The tail of the statistics box's text: the loaded and the running scripts.
+inline std::string ScriptCountsText(int nLoaded, int nRunning)
+{
+    return " 加载脚本：<color=255>" + std::to_string(nLoaded) + "<color=16777215;break> 运行脚本：<color=255>" +
+           std::to_string(nRunning) + "<color=16777215;break>";
+}
+
+inline bool EndsWith(const std::string& str, const std::string& strTail)
+{
+    return str.size() >= strTail.size() && str.compare(str.size() - strTail.size(), strTail.size(), strTail) == 0;
+}
 
 // Each colour channel within 2 of the other's (planes blend opaque pixels
 // at 255/256).

@@ -31,14 +31,20 @@ std::string CursorFile()
     return s;
 }
 
+bool WriteCursorFile(const char* pszFile)
+{
+    const std::string strBytes = CursorFile();
+    FILE* pFile = fopen(pszFile, "wb");
+    if (!pFile)
+        return false;
+    const bool bWritten = fwrite(strBytes.data(), 1, strBytes.size(), pFile) == strBytes.size();
+    return fclose(pFile) == 0 && bWritten;
+}
+
 TEST(ResourceCursorTest, LoadsOnceUnderItsName)
 {
     const char* pszFile = "engine_cursor_test.cur";
-    const std::string strBytes = CursorFile();
-    FILE* pFile = fopen(pszFile, "wb");
-    ASSERT_NE(nullptr, pFile);
-    fwrite(strBytes.data(), 1, strBytes.size(), pFile);
-    fclose(pFile);
+    ASSERT_TRUE(WriteCursorFile(pszFile));
 
     ResourceManager manager;
     void* hCursor = manager.LoadCursor(pszFile, "标准", 0);
@@ -56,11 +62,7 @@ TEST(ResourceCursorTest, LoadsOnceUnderItsName)
 TEST(ResourceCursorTest, WorldObjectsSetCursorsThroughTheDispatcher)
 {
     const char* pszFile = "engine_cursor_forward.cur";
-    const std::string strBytes = CursorFile();
-    FILE* pFile = fopen(pszFile, "wb");
-    ASSERT_NE(nullptr, pFile);
-    fwrite(strBytes.data(), 1, strBytes.size(), pFile);
-    fclose(pFile);
+    ASSERT_TRUE(WriteCursorFile(pszFile));
 
     CGameBase game;
     game.InitParams();

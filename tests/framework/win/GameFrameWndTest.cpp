@@ -315,18 +315,23 @@ TEST_F(GameFrameWndTest, BlocksFromElsewhereOrMalformedAreRefused)
         std::vector<uint8_t> bytes;
         HWND hFrom;
         const char* pszLog;
+        bool bEndsStartUp;  // the hall's own block: the box that closes the client
     } cases[] = {
-        {"another window", sealed, hStranger, "not from the hall window"},
-        {"no window", sealed, nullptr, "not from the hall window"},
-        {"partial block", partial, m_hHall, "cannot be deciphered"},
-        {"tampered counts", tampered, m_hHall, "hall enter data refused"},
+        {"another window", sealed, hStranger, "not from the hall window", false},
+        {"no window", sealed, nullptr, "not from the hall window", false},
+        {"partial block", partial, m_hHall, "cannot be deciphered", true},
+        {"tampered counts", tampered, m_hHall, "hall enter data refused", true},
     };
     for (const auto& c : cases) {
+        m_calls.clear();
         SendRawBlock(HALL_COPY_ENTER_GAME, c.bytes, c.hFrom);
         EXPECT_NE(std::string::npos, m_log.Text().find(c.pszLog)) << c.pszName;
         MSG msg;
         EXPECT_FALSE(PeekMessageW(&msg, m_hFrame, WM_ENTER_STEP1, WM_ENTER_STEP1, PM_REMOVE)) << c.pszName;
+        EXPECT_EQ(c.bEndsStartUp ? Calls{"box 大厅传来的游戏数据不正确，请从游戏大厅重新进入。 30 65"} : Calls{}, m_calls)
+            << c.pszName;
     }
+    m_calls.clear();
     EXPECT_EQ(0, m_app.GetHallRecords().GetPlayer(2).nUserId);
     DestroyWindow(hStranger);
 
