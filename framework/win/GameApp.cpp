@@ -195,6 +195,7 @@ BOOL CGameApp::ConnectServer()
             ShowStatusText(nullptr, 0);
             return TRUE;
         }
+        ZkmLog("the server's version check failed: %s", static_cast<const char*>(strText));
         ShowStatusText(strText, 1);
         Pause(kVersionFailedPauseMs);
     } else {

@@ -102,9 +102,10 @@ CMainApp::~CMainApp() = default;
 BOOL CMainApp::InitInstance()
 {
     LoadGameSet();
+    m_unattended.Apply(CUnattendedPlay::Load(GetIniFileName()));
     if (!CGameApp::InitInstance() || !InitMainWindow())
         return FALSE;
-    m_unattended.Start(CUnattendedPlay::Load(GetIniFileName()));
+    m_unattended.Start();
     return TRUE;
 }
 

@@ -41,20 +41,27 @@ UnattendedSettings CUnattendedPlay::Load(const char* pszIniFile)
     settings.bScreenshot = ReadKey(file, L"Screenshot") ? 1 : 0;
     settings.nTickMs = static_cast<UINT>(ReadKey(file, L"TickMs"));
     settings.nBoxSeconds = ReadKey(file, L"BoxSeconds");
+    settings.nReplySeconds = ReadKey(file, L"ReplySeconds");
     return settings;
 }
 
-void CUnattendedPlay::Start(const UnattendedSettings& settings)
+void CUnattendedPlay::Apply(const UnattendedSettings& settings)
 {
     m_settings = settings;
-    if (!settings.IsActive() || m_nTimer)
-        return;
     m_app.GetTableScene().SetCountdownTickMs(settings.nTickMs);
     m_app.SetBoxSecondsLimit(settings.nBoxSeconds);
+    m_app.GetGameConnect().SetTimeoutLimit(settings.nReplySeconds);
+}
+
+void CUnattendedPlay::Start()
+{
+    if (!m_settings.IsActive() || m_nTimer)
+        return;
+    ZkmLog("unattended: auto-play %d, rounds %d, screenshot %d, tick %u ms, boxes %d s, replies %d s",
+           m_settings.bAutoPlay, m_settings.nRounds, m_settings.bScreenshot, m_settings.nTickMs,
+           m_settings.nBoxSeconds, m_settings.nReplySeconds);
     g_pRunning = this;
     m_nTimer = ::SetTimer(nullptr, 0, kWatchMs, &CUnattendedPlay::OnTimer);
-    ZkmLog("unattended: auto-play %d, rounds %d, screenshot %d, tick %u ms, boxes %d s", settings.bAutoPlay,
-           settings.nRounds, settings.bScreenshot, settings.nTickMs, settings.nBoxSeconds);
 }
 
 void CUnattendedPlay::Stop()

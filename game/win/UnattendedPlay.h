@@ -16,6 +16,7 @@
 //                  test does not wait a person's seconds
 //   BoxSeconds=N   timed message boxes (the lost connection's among them)
 //                  count down at most N seconds
+//   ReplySeconds=N requests wait at most N seconds for their replies
 //
 // A watcher only takes screenshots and closes; it never plays.
 
@@ -29,8 +30,12 @@ struct UnattendedSettings {
     int bScreenshot = 0;
     UINT nTickMs = 0;
     int nBoxSeconds = 0;
+    int nReplySeconds = 0;
     // Anything asked of the client at all.
-    int IsActive() const { return bAutoPlay || nRounds > 0 || bScreenshot || nTickMs > 0 || nBoxSeconds > 0; }
+    int IsActive() const
+    {
+        return bAutoPlay || nRounds > 0 || bScreenshot || nTickMs > 0 || nBoxSeconds > 0 || nReplySeconds > 0;
+    }
 };
 
 class CUnattendedPlay {
@@ -42,9 +47,10 @@ public:
 
     // The section's values; zeros for missing keys and a missing file.
     static UnattendedSettings Load(const char* pszIniFile);
-    // Applies the settings and starts watching the table (nothing when none
-    // is active).
-    void Start(const UnattendedSettings& settings);
+    // Applies the settings' limits (before the client connects).
+    void Apply(const UnattendedSettings& settings);
+    // Starts watching the table (nothing when no setting is active).
+    void Start();
     void Stop();
     // A round result arrived.
     void OnRoundEnded();

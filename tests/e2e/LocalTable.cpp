@@ -57,17 +57,16 @@ std::string CLocalTable::MakeClient(const std::string& name, const UnattendedIni
 {
     const std::string client = m_folder + name + "/";
     fs::create_directories(client);
-    const std::regex tests(".*_tests\\.exe|test-results|wine");
-    for (const fs::directory_entry& entry : fs::directory_iterator(Folder("VMBQ_E2E_WIN_BIN"))) {
-        const std::string leaf = entry.path().filename().string();
-        if (std::regex_match(leaf, tests))
-            continue;
-        fs::copy(entry.path(), client + leaf, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    // The programs and the files they load, never what tests left in bin/.
+    for (const char* pszLeaf : { "vmbq.exe", "Hall.exe", "lcSkin.dll", "vmbq.key", "skins", "sound" }) {
+        const fs::path from = fs::path(Folder("VMBQ_E2E_WIN_BIN")) / pszLeaf;
+        if (fs::exists(from))
+            fs::copy(from, client + pszLeaf, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
     std::ofstream out(client + "vmbq.ini", std::ios::binary | std::ios::trunc);
     out << "[UNATTENDED]\r\nAutoPlay=" << ini.bAutoPlay << "\r\nRounds=" << ini.nRounds
         << "\r\nScreenshot=" << ini.bScreenshot << "\r\nTickMs=" << ini.nTickMs
-        << "\r\nBoxSeconds=" << ini.nBoxSeconds << "\r\n";
+        << "\r\nBoxSeconds=" << ini.nBoxSeconds << "\r\nReplySeconds=" << ini.nReplySeconds << "\r\n";
     return client;
 }
 

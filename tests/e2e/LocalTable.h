@@ -23,6 +23,7 @@ struct UnattendedIni {
     int bScreenshot = 0;
     int nTickMs = 200;
     int nBoxSeconds = 2;
+    int nReplySeconds = 0;
 };
 
 class CLocalTable {

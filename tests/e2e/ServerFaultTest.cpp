@@ -1,4 +1,5 @@
 // The client when its server fails under it.
+#include "tests/e2e/BadServer.h"
 #include "tests/e2e/LocalTable.h"
 #include "tests/e2e/RecordedRounds.h"
 
@@ -64,6 +65,65 @@ TEST_F(ServerFaultTest, AServerKilledInARoundEndsTheClient)
     ASSERT_FALSE(record.rounds.empty());
     EXPECT_FALSE(record.rounds[0].bEnded);
     EXPECT_TRUE(CLocalTable::WaitFor([&] { return ::kill(nClient, 0) != 0; }, 5000)) << "the client still runs";
+    EXPECT_EQ(0, CLocalTable::FindClientPid(client));
+}
+
+}  // namespace
+
+namespace {
+
+// A server that accepts and never answers: the client's first request waits
+// for its (shortened) time-out, then the client tells the hall and ends.
+TEST_F(ServerFaultTest, AServerThatNeverAnswersTimesOut)
+{
+    CBadServer server;
+    const int nPort = server.Start();
+    ASSERT_GT(nPort, 0);
+    CLocalTable table("silent-server");
+    UnattendedIni ini;
+    ini.nReplySeconds = 3;
+    const std::string client = table.MakeClient("client", ini);
+    CChildProcess& hall = table.StartHall(client, { "--port", std::to_string(nPort) });
+    ASSERT_TRUE(CLocalTable::WaitFor([&] { return server.GetAccepted() > 0; }, 20000)) << "the client never connected";
+    const auto connected = std::chrono::steady_clock::now();
+    ASSERT_TRUE(hall.Wait(20000)) << "the client did not end\n" << CLocalTable::ClientLog(client);
+    const long long nMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - connected).count();
+    std::printf("[ figures  ] silent server: connected to client ended %lld ms\n", nMs);
+    EXPECT_GE(nMs, ini.nReplySeconds * 1000);
+    const std::string log = CLocalTable::ClientLog(client);
+    EXPECT_NE(std::string::npos, log.find("version check failed")) << log;
+    EXPECT_GT(CountReports(client), 0);
+    EXPECT_EQ(0, CLocalTable::FindClientPid(client));
+}
+
+// Garbage from the server in the middle of a round: the stream can no longer
+// be trusted, the connection counts as lost, and the client tells of it,
+// reports to the hall and ends.
+TEST_F(ServerFaultTest, GarbageFromTheServerLosesTheConnection)
+{
+    CLocalTable table("garbage-server");
+    const int nPort = table.StartServer({ "--robots", "3", "--step-ms", "20", "--seed", "9" });
+    ASSERT_GT(nPort, 0);
+    CBadServer pipe(nPort);
+    const int nPipe = pipe.Start();
+    ASSERT_GT(nPipe, 0);
+    const std::string client = table.MakeClient("client", UnattendedIni{});
+    CChildProcess& hall = table.StartHall(client, { "--port", std::to_string(nPipe) });
+    ASSERT_TRUE(CLocalTable::WaitFor(
+        [&] {
+            const RecordedTable record = ReadRoundRecord(CLocalTable::ReadText(table.GetRecordPath()));
+            return !record.rounds.empty() && record.rounds[0].uses.size() >= 4;
+        },
+        60000))
+        << "no round got going\n" << CLocalTable::ClientLog(client);
+    const int nReportsBefore = CountReports(client);
+
+    pipe.InjectGarbage();
+    ASSERT_TRUE(hall.Wait(20000)) << "the client did not end\n" << CLocalTable::ClientLog(client);
+    const std::string log = CLocalTable::ClientLog(client);
+    EXPECT_NE(std::string::npos, log.find("the connection to the server was lost")) << log;
+    EXPECT_GT(CountReports(client), nReportsBefore);
     EXPECT_EQ(0, CLocalTable::FindClientPid(client));
 }
 
