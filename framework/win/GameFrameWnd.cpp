@@ -317,6 +317,9 @@ void CGameFrameWnd::OnTimer(UINT_PTR nIDEvent)
             PostMessage(WM_CLOSE);
         break;
     case FRAME_TIMER_SKIN:
+        // Only the timer of a skin choice applies a skin.
+        if (!m_anTimers[FRAME_TIMER_SKIN])
+            break;
         StopFrameTimer(FRAME_TIMER_SKIN);
         ApplyPendingSkin();
         break;

@@ -13,6 +13,7 @@
 #include "support/Log.h"
 #include "support/win/WaveResource.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -41,6 +42,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CGameFrameWnd)
     ON_COMMAND(CMainFrame::CMD_SETTINGS, OnGameSet)
     ON_COMMAND(CMainFrame::CMD_SPARE, OnSpare)
     ON_COMMAND(CMainFrame::CMD_EXIT, OnExit)
+    ON_COMMAND(CMainFrame::IDC_SKIN_BUTTON, OnSkinButton)
     ON_MESSAGE(WM_GAME_START, OnStart)
     ON_MESSAGE(WM_HALL_FORWARD, OnShowPlayerInfo)
 END_MESSAGE_MAP()
@@ -157,6 +159,16 @@ void CMainFrame::ApplySkin()
     }
     if (m_pButtonBar)
         m_pButtonBar->LoadSkin();
+}
+
+void CMainFrame::OnSkinButton()
+{
+    CRect bar, frame;
+    m_dialogBar.GetWindowRect(&bar);
+    GetWindowRect(&frame);
+    SkinButtonBlock block = {};
+    block.adwWords[3] = static_cast<uint32_t>(std::max(0L, static_cast<long>(bar.bottom - frame.top)));
+    SendMessage(WM_SKIN_BUTTON, reinterpret_cast<WPARAM>(&block));
 }
 
 LRESULT CMainFrame::OnStart(WPARAM, LPARAM)

@@ -35,6 +35,7 @@ public:
         CMD_SETTINGS = 1002,
         CMD_SPARE = 1003,
         CMD_EXIT = 1004,
+        IDC_SKIN_BUTTON = 1100,  // the dialog bar's button of the skin menu
     };
 
     CMainFrame();
@@ -77,6 +78,8 @@ protected:
 
     int OnCreate(LPCREATESTRUCTW lpCreateStruct);
     void OnSpare() {}
+    // The skin menu below the dialog bar.
+    void OnSkinButton();
     LRESULT OnStart(WPARAM wParam, LPARAM lParam);
     LRESULT OnShowPlayerInfo(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()

@@ -9,10 +9,12 @@
 #include "game/win/TableView.h"
 #include "tests/apps/vmbq/win/TestMainApp.h"
 #include "tests/framework/ViewTestTable.h"
+#include "tests/platform/skin/SkinFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -152,6 +154,46 @@ TEST_F(MainFrameTest, ChatLinesAndPlayerListChangesReachThePanes)
     EXPECT_EQ(pList->GetList().GetItemCount(), 3);
     EXPECT_EQ(pList->GetList().FindItemByData(103), -1);
     EXPECT_EQ(pUser->nUserId, 0);
+}
+
+// A skin chosen in the menu: the same skin does nothing; another one
+// minimises the frame, and timer 4 makes it the current skin and restores
+// the frame.
+TEST_F(MainFrameTest, TheSkinMenuSwitchesToAnotherSkin)
+{
+    CTempSkinFolder program("skin-switch-test");
+    std::string skins[2];
+    for (int i = 0; i < 2; ++i) {
+        skins[i] = program.Sub("skins\\s" + std::to_string(i)) + "skin.ini";
+        std::ofstream(skins[i]) << "[SKIN]\r\nName=s" << i << "\r\n";
+    }
+    CGameSkin& skin = g_app.GetGameSkin();
+    skin.SetProgramFiles(program.Path().c_str(), (program.Path() + "vmbq.ini").c_str());
+    skin.EnumSkins();
+    CString first, second;
+    ASSERT_TRUE(skin.LookupSkin(0, first));
+    ASSERT_TRUE(skin.LookupSkin(1, second));
+    skin.SetSkinPath(first);
+    CTestMainFrame* pFrame = Open();
+    ASSERT_NE(pFrame, nullptr);
+    pFrame->ShowWindow(SW_SHOW);
+
+    pFrame->SendMessage(WM_SKIN_SELECT, SKIN_MENU_FIRST);
+    EXPECT_FALSE(::IsIconic(pFrame->GetSafeHwnd()));
+    EXPECT_EQ(skin.GetPendingPath(), CString());
+
+    pFrame->SendMessage(WM_SKIN_SELECT, SKIN_MENU_FIRST + 1);
+    EXPECT_TRUE(::IsIconic(pFrame->GetSafeHwnd()));
+    EXPECT_EQ(skin.GetPendingPath(), second);
+    for (int i = 0; i < 100 && !skin.IsCurrentSkin(second); ++i) {
+        Sleep(10);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+    }
+    EXPECT_TRUE(skin.IsCurrentSkin(second));
+    EXPECT_FALSE(::IsIconic(pFrame->GetSafeHwnd()));
+    skin.UnloadSkin();
 }
 
 }  // namespace
