@@ -95,11 +95,18 @@ void CCanvas::FillRoundRect(double x, double y, double w, double h, double dRadi
 void CCanvas::StrokeRoundRect(double x, double y, double w, double h, double dRadius, double dWidth, Argb c)
 {
     const double d = dWidth, r2 = std::max(dRadius - d, 0.0);
-    Cover(int(std::floor(x)), int(std::floor(y)), int(std::ceil(x + w)), int(std::ceil(y + h)), c,
-          [&](double px, double py) {
-              return InRoundRect(px, py, x, y, w, h, dRadius) &&
-                     !InRoundRect(px, py, x + d, y + d, w - 2 * d, h - 2 * d, r2);
-          });
+    auto inside = [&](double px, double py) {
+        return InRoundRect(px, py, x, y, w, h, dRadius) && !InRoundRect(px, py, x + d, y + d, w - 2 * d, h - 2 * d, r2);
+    };
+    // Only the band along the edge can be covered: the top and bottom rows
+    // across, the sides between them.
+    const int x0 = int(std::floor(x)), y0 = int(std::floor(y)), x1 = int(std::ceil(x + w)), y1 = int(std::ceil(y + h));
+    const int nBand = int(std::ceil(std::max(dRadius, d))) + 1;
+    const int yTop = std::min(y0 + nBand, y1), yBottom = std::max(y1 - nBand, yTop);
+    Cover(x0, y0, x1, yTop, c, inside);
+    Cover(x0, yBottom, x1, y1, c, inside);
+    Cover(x0, yTop, std::min(x0 + nBand, x1), yBottom, c, inside);
+    Cover(std::max(x1 - nBand, x0 + nBand), yTop, x1, yBottom, c, inside);
 }
 
 void CCanvas::FillEllipse(double cx, double cy, double rx, double ry, Argb c)

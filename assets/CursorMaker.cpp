@@ -8,18 +8,6 @@ namespace {
 const int kSize = 32;
 const double kPi = 3.14159265358979323846;
 
-void PutU16(ByteVector& out, uint32_t v)
-{
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-
-void PutU32(ByteVector& out, uint32_t v)
-{
-    PutU16(out, v & 0xFFFF);
-    PutU16(out, v >> 16);
-}
-
 void PutChunk(ByteVector& out, const char* szId, const ByteVector& body)
 {
     out.insert(out.end(), szId, szId + 4);
@@ -98,22 +86,25 @@ void DrawCard(CCanvas& canvas, double cx, double cy, double dTurn)
         canvas.FillRect(int(cx) - 1, int(cy) - 6, 2, 5, 0xFFD32F2F);
 }
 
-void DrawMoveArrows(CCanvas& canvas, double c)
+// Four arrows out from (c, c): shafts to dShaft, heads from dBase to dTip.
+void DrawFourArrows(CCanvas& canvas, double c, double dTip, double dBase, double dHalf, double dShaft,
+                    double dWidth, Argb colour)
 {
     for (int k = 0; k < 4; ++k) {
         const double a = k * kPi / 2, ux = std::cos(a), uy = std::sin(a), vx = -uy, vy = ux;
-        std::vector<double> head = {c + ux * 15, c + uy * 15, c + ux * 9 + vx * 5, c + uy * 9 + vy * 5,
-                                    c + ux * 9 - vx * 5, c + uy * 9 - vy * 5};
-        canvas.DrawLine(c, c, c + ux * 11, c + uy * 11, 4.5, 0xFF000000);
-        canvas.FillPolygon(head, 0xFF000000);
+        const std::vector<double> head = {c + ux * dTip,  c + uy * dTip,  c + ux * dBase + vx * dHalf,
+                                          c + uy * dBase + vy * dHalf, c + ux * dBase - vx * dHalf,
+                                          c + uy * dBase - vy * dHalf};
+        canvas.DrawLine(c, c, c + ux * dShaft, c + uy * dShaft, dWidth, colour);
+        canvas.FillPolygon(head, colour);
     }
-    for (int k = 0; k < 4; ++k) {
-        const double a = k * kPi / 2, ux = std::cos(a), uy = std::sin(a), vx = -uy, vy = ux;
-        std::vector<double> head = {c + ux * 13.5, c + uy * 13.5, c + ux * 9.8 + vx * 3.4, c + uy * 9.8 + vy * 3.4,
-                                    c + ux * 9.8 - vx * 3.4, c + uy * 9.8 - vy * 3.4};
-        canvas.DrawLine(c, c, c + ux * 10, c + uy * 10, 2, 0xFFFFFFFF);
-        canvas.FillPolygon(head, 0xFFFFFFFF);
-    }
+}
+
+// White arrows on a black outline.
+void DrawMoveArrows(CCanvas& canvas, double c)
+{
+    DrawFourArrows(canvas, c, 15, 9, 5, 11, 4.5, 0xFF000000);
+    DrawFourArrows(canvas, c, 13.5, 9.8, 3.4, 10, 2, 0xFFFFFFFF);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
@@ -12,22 +11,30 @@ struct CGlyphFont::Info {
     stbtt_fontinfo font;
 };
 
+std::vector<std::string> SplitUtf8(const std::string& strText)
+{
+    std::vector<std::string> characters;
+    for (size_t i = 0; i < strText.size();) {
+        const unsigned char c = strText[i];
+        size_t nLen = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        for (size_t k = 1; k < nLen; ++k)
+            if (i + k >= strText.size() || (strText[i + k] & 0xC0) != 0x80)
+                nLen = 1;
+        characters.push_back(strText.substr(i, nLen));
+        i += nLen;
+    }
+    return characters;
+}
+
 std::vector<int> DecodeUtf8(const std::string& strText)
 {
     std::vector<int> points;
-    for (size_t i = 0; i < strText.size();) {
-        const unsigned char c = strText[i];
-        const int nMore = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        if (i + nMore >= strText.size() + (nMore ? 0 : 1)) {
-            points.push_back(c);
-            ++i;
-            continue;
-        }
-        int nPoint = nMore ? c & (0x3F >> nMore) : c;
-        for (int k = 1; k <= nMore; ++k)
-            nPoint = nPoint << 6 | (strText[i + k] & 0x3F);
+    for (const std::string& c : SplitUtf8(strText)) {
+        const unsigned char lead = c[0];
+        int nPoint = c.size() == 1 ? lead : lead & (0x3F >> (c.size() - 1));
+        for (size_t k = 1; k < c.size(); ++k)
+            nPoint = nPoint << 6 | (c[k] & 0x3F);
         points.push_back(nPoint);
-        i += 1 + nMore;
     }
     return points;
 }
@@ -38,9 +45,12 @@ CGlyphFont::~CGlyphFont() { delete m_pInfo; }
 
 bool CGlyphFont::Load(const char* szPath)
 {
-    std::ifstream in(szPath, std::ios::binary);
-    m_data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (m_data.empty())
+    // Font collections are large: one read, not a character at a time.
+    std::ifstream in(szPath, std::ios::binary | std::ios::ate);
+    const std::streamoff nSize = in ? std::streamoff(in.tellg()) : 0;
+    m_data.resize(size_t(std::max<std::streamoff>(nSize, 0)));
+    in.seekg(0);
+    if (m_data.empty() || !in.read(reinterpret_cast<char*>(m_data.data()), nSize))
         return false;
     const int nOffset = stbtt_GetFontOffsetForIndex(m_data.data(), 0);
     return nOffset >= 0 && stbtt_InitFont(&m_pInfo->font, m_data.data(), nOffset) != 0;

@@ -43,5 +43,8 @@ private:
     Info* m_pInfo;
 };
 
-// The code points of UTF-8 text; a malformed byte stands for itself.
+// The characters of UTF-8 text, each as its bytes; a malformed byte stands
+// for itself.
+std::vector<std::string> SplitUtf8(const std::string& strText);
+// The code points of UTF-8 text, malformed bytes as themselves.
 std::vector<int> DecodeUtf8(const std::string& strText);

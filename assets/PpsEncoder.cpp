@@ -11,18 +11,6 @@ namespace {
 
 const size_t kMaxRun = 255 * 64 + 63;
 
-void PutU16(ByteVector& out, uint32_t v)
-{
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-
-void PutU32(ByteVector& out, uint32_t v)
-{
-    PutU16(out, v & 0xFFFF);
-    PutU16(out, v >> 16);
-}
-
 void PutCount(ByteVector& out, size_t nCount, int nForm)
 {
     if (nCount < 64) {

@@ -4,11 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
+#include "assets/ByteWriter.h"
 #include "engine/EngineImage.h"
 
-typedef std::vector<uint8_t> ByteVector;
 
 // Encodes image (flags, size, frames, colour key, pixels, own palette or the
 // shared palette's name, delays and extras as the record holds them) with one

@@ -12,12 +12,12 @@
 
 namespace {
 
-typedef std::function<void(const CPictureSpec&, const CGlyphFont&, int nFrame, CCanvas&)> Painter;
+typedef std::function<void(const CDescription&, const CGlyphFont&, int nFrame, CCanvas&)> Painter;
 
 const Argb kBlack = 0xFF000000;
 const Argb kWhite = 0xFFFFFFFF;
 
-TextStyle StyleOf(const CPictureSpec& spec, double dDefaultSize, Argb defaultColour)
+TextStyle StyleOf(const CDescription& spec, double dDefaultSize, Argb defaultColour)
 {
     TextStyle style;
     style.dSize = spec.Int("text-size", int(dDefaultSize));
@@ -30,7 +30,7 @@ TextStyle StyleOf(const CPictureSpec& spec, double dDefaultSize, Argb defaultCol
 }
 
 // "x y w h fill border" rectangles and "cx cy size colour text" labels.
-void DrawBoxesAndLabels(const CPictureSpec& spec, const CGlyphFont& font, CCanvas& canvas)
+void DrawBoxesAndLabels(const CDescription& spec, const CGlyphFont& font, CCanvas& canvas)
 {
     for (const std::string& strBox : spec.All("box")) {
         const std::vector<std::string> w = SplitWords(strBox);
@@ -56,7 +56,7 @@ void DrawBoxesAndLabels(const CPictureSpec& spec, const CGlyphFont& font, CCanva
     }
 }
 
-void PaintPanel(const CPictureSpec& spec, const CGlyphFont& font, int nFrame, CCanvas& canvas)
+void PaintPanel(const CDescription& spec, const CGlyphFont& font, int nFrame, CCanvas& canvas)
 {
     const double r = spec.Int("radius", 6), bw = spec.Int("border-width", 2);
     const Argb fill = spec.Colour("fill", 0xFF2E5E3E);
@@ -90,7 +90,7 @@ void DrawButtonFace(CCanvas& canvas, const CGlyphFont& font, double x, double y,
     font.DrawCentred(canvas, strText, x + w / 2 + dPress, y + h / 2 + dPress, style);
 }
 
-void PaintButton(const CPictureSpec& spec, const CGlyphFont& font, int nFrame, CCanvas& canvas)
+void PaintButton(const CDescription& spec, const CGlyphFont& font, int nFrame, CCanvas& canvas)
 {
     TextStyle style = StyleOf(spec, canvas.Height() * 0.55, kWhite);
     style.outline = spec.Colour("outline", 0x80000000);
@@ -100,7 +100,7 @@ void PaintButton(const CPictureSpec& spec, const CGlyphFont& font, int nFrame, C
                    nFrame % 4);
 }
 
-void PaintStrip(const CPictureSpec& spec, const CGlyphFont& font, int, CCanvas& canvas)
+void PaintStrip(const CDescription& spec, const CGlyphFont& font, int, CCanvas& canvas)
 {
     const int nCells = std::max(spec.Int("cells", 1), 1);
     const double w = double(canvas.Width()) / nCells;
@@ -115,7 +115,7 @@ void PaintStrip(const CPictureSpec& spec, const CGlyphFont& font, int, CCanvas& 
                        i < int(texts.size()) ? texts[i] : std::string(), style, 0);
 }
 
-void PaintDigits(const CPictureSpec& spec, const CGlyphFont& font, int nFrame, CCanvas& canvas)
+void PaintDigits(const CDescription& spec, const CGlyphFont& font, int nFrame, CCanvas& canvas)
 {
     TextStyle style = StyleOf(spec, canvas.Height() * 0.95, 0xFFFFD700);
     const double w = canvas.Width() / 10.0;
@@ -128,7 +128,7 @@ void PaintDigits(const CPictureSpec& spec, const CGlyphFont& font, int nFrame, C
     font.DrawCentred(canvas, spec.Text("symbol"), canvas.Height() / 2.0, canvas.Height() / 2.0, style);
 }
 
-void PaintStamp(const CPictureSpec& spec, const CGlyphFont& font, int nFrame, CCanvas& canvas)
+void PaintStamp(const CDescription& spec, const CGlyphFont& font, int nFrame, CCanvas& canvas)
 {
     const double w = canvas.Width(), h = canvas.Height();
     const std::string strShape = spec.Text("shape", "seal");
@@ -148,25 +148,19 @@ void PaintStamp(const CPictureSpec& spec, const CGlyphFont& font, int nFrame, CC
     if (nFrame < int(alphas.size()))
         style.colour = Faded(style.colour, atoi(alphas[nFrame].c_str()));
     // Several characters stand in lines of at most "per-line" characters.
-    const std::vector<int> points = DecodeUtf8(spec.Text("text"));
-    const int nPerLine = std::max(spec.Int("per-line", int(points.size())), 1);
-    const int nLines = (int(points.size()) + nPerLine - 1) / nPerLine;
-    const std::string strText = spec.Text("text");
-    size_t nByte = 0;
+    const std::vector<std::string> characters = SplitUtf8(spec.Text("text"));
+    const int nPerLine = std::max(spec.Int("per-line", int(characters.size())), 1);
+    const int nLines = (int(characters.size()) + nPerLine - 1) / nPerLine;
     for (int line = 0; line < nLines; ++line) {
         std::string strLine;
-        for (int k = 0; k < nPerLine && nByte < strText.size(); ++k) {
-            const unsigned char c = strText[nByte];
-            const size_t nLen = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-            strLine += strText.substr(nByte, nLen);
-            nByte += nLen;
-        }
+        for (int k = line * nPerLine; k < std::min((line + 1) * nPerLine, int(characters.size())); ++k)
+            strLine += characters[size_t(k)];
         font.DrawCentred(canvas, strLine, w / 2, h * (line + 0.5) / nLines + (nLines > 1 ? (line ? -2 : 2) : 0),
                          style);
     }
 }
 
-void PaintGlow(const CPictureSpec& spec, const CGlyphFont&, int, CCanvas& canvas)
+void PaintGlow(const CDescription& spec, const CGlyphFont&, int, CCanvas& canvas)
 {
     const Argb c = spec.Colour("colour", 0xFFFFE066);
     const int nRing = spec.Int("ring", 5);
@@ -175,7 +169,7 @@ void PaintGlow(const CPictureSpec& spec, const CGlyphFont&, int, CCanvas& canvas
                                Faded(c, 30 + 70 * (i + 1) / nRing));
 }
 
-void PaintBar(const CPictureSpec& spec, const CGlyphFont&, int, CCanvas& canvas)
+void PaintBar(const CDescription& spec, const CGlyphFont&, int, CCanvas& canvas)
 {
     const std::string strPart = spec.Text("part", "middle");
     const Argb fill = spec.Colour("fill", 0xC0102818), border = spec.Colour("border", 0xFFE0C060);
@@ -188,7 +182,7 @@ void PaintBar(const CPictureSpec& spec, const CGlyphFont&, int, CCanvas& canvas)
 }
 
 // The character of a card face, the second copy upside down at the bottom.
-CCanvas CardFace(const CPictureSpec& spec, const CGlyphFont& font, int nKind, int nShape)
+CCanvas CardFace(const CDescription& spec, const CGlyphFont& font, int nKind, int nShape)
 {
     const std::vector<std::string> cell = spec.Words("cell");
     const int w = cell.size() == 2 ? atoi(cell[0].c_str()) : 25, h = cell.size() == 2 ? atoi(cell[1].c_str()) : 120;
@@ -217,7 +211,7 @@ CCanvas CardFace(const CPictureSpec& spec, const CGlyphFont& font, int nKind, in
     return face;
 }
 
-void PaintCards(const CPictureSpec& spec, const CGlyphFont& font, int, CCanvas& canvas)
+void PaintCards(const CDescription& spec, const CGlyphFont& font, int, CCanvas& canvas)
 {
     const bool bTall = spec.Text("orientation", "long") == "tall";
     const int nPitch = spec.Int("pitch", 26);
@@ -232,7 +226,7 @@ void PaintCards(const CPictureSpec& spec, const CGlyphFont& font, int, CCanvas& 
         }
 }
 
-void PaintBack(const CPictureSpec& spec, const CGlyphFont&, int, CCanvas& canvas)
+void PaintBack(const CDescription& spec, const CGlyphFont&, int, CCanvas& canvas)
 {
     const double w = canvas.Width(), h = canvas.Height();
     const Argb pattern = spec.Colour("pattern", 0xFFE0B040);
@@ -245,7 +239,7 @@ void PaintBack(const CPictureSpec& spec, const CGlyphFont&, int, CCanvas& canvas
     canvas.StrokeRoundRect(3, 3, w - 6, h - 6, 2, 1, pattern);
 }
 
-void PaintParticles(const CPictureSpec& spec, const CGlyphFont&, int, CCanvas& canvas)
+void PaintParticles(const CDescription& spec, const CGlyphFont&, int, CCanvas& canvas)
 {
     const int nCells = std::max(spec.Int("cells", 5), 1);
     const double w = double(canvas.Width()) / nCells, h = canvas.Height();
@@ -259,7 +253,7 @@ void PaintParticles(const CPictureSpec& spec, const CGlyphFont&, int, CCanvas& c
     }
 }
 
-void PaintFelt(const CPictureSpec& spec, const CGlyphFont&, int, CCanvas& canvas)
+void PaintFelt(const CDescription& spec, const CGlyphFont&, int, CCanvas& canvas)
 {
     const Argb c0 = spec.Colour("fill", 0xFF2F7A4A), c1 = spec.Colour("fill2", 0xFF123A22);
     const double w = canvas.Width(), h = canvas.Height();
@@ -279,7 +273,7 @@ void PaintFelt(const CPictureSpec& spec, const CGlyphFont&, int, CCanvas& canvas
     canvas.StrokeRoundRect(w * 0.06, h * 0.08, w * 0.88, h * 0.84, h * 0.2, 3, border);
 }
 
-void PaintWisp(const CPictureSpec& spec, const CGlyphFont&, int, CCanvas& canvas)
+void PaintWisp(const CDescription& spec, const CGlyphFont&, int, CCanvas& canvas)
 {
     const double w = canvas.Width(), h = canvas.Height();
     const Argb c = spec.Colour("colour", 0xFF9FE8FF);
@@ -306,16 +300,21 @@ const std::map<std::string, Painter>& Painters()
 
 }  // namespace
 
-bool PaintPicture(const CPictureSpec& spec, const CGlyphFont& font, EngineImage& image)
+bool PaintPicture(const CDescription& spec, const CGlyphFont& font, EngineImage& image)
 {
-    auto it = Painters().find(spec.m_strKind);
-    if (it == Painters().end())
+    auto it = Painters().find(spec.Text("kind"));
+    const std::vector<std::string> size = spec.Words("size");
+    const int nWidth = size.size() == 2 ? atoi(size[0].c_str()) : 0;
+    const int nHeight = size.size() == 2 ? atoi(size[1].c_str()) : 0;
+    const int nFrames = spec.Int("frames", 1);
+    if (it == Painters().end() || nWidth <= 0 || nHeight <= 0 || nFrames <= 0 || nWidth > 0xFFFF ||
+        nHeight * nFrames > 0xFFFF)
         return false;
     const int nDelay = spec.Int("delay", 0);
-    MakeBlankPicture(image, uint16_t(spec.m_nWidth), uint16_t(spec.m_nHeight), uint16_t(spec.m_nFrames),
+    MakeBlankPicture(image, uint16_t(nWidth), uint16_t(nHeight), uint16_t(nFrames),
                      IMAGE_KEYED | IMAGE_ALPHA | (nDelay ? uint32_t(IMAGE_ANIMATED) : 0));
-    for (int f = 0; f < spec.m_nFrames; ++f) {
-        CCanvas canvas(spec.m_nWidth, spec.m_nHeight);
+    for (int f = 0; f < nFrames; ++f) {
+        CCanvas canvas(nWidth, nHeight);
         it->second(spec, font, f, canvas);
         canvas.CopyToFrame(image, f);
         if (image.m_pDelays)
@@ -337,15 +336,15 @@ ByteVector BuildTablePalette()
     return EncodeQuad("pal", rgb, 256);
 }
 
-bool BuildTablePack(const std::vector<CPictureSpec>& specs, const CGlyphFont& font, ByteVector& pack,
+bool BuildTablePack(const std::vector<CDescription>& specs, const CGlyphFont& font, ByteVector& pack,
                     std::string& strError)
 {
     CPackWriter writer;
-    for (const CPictureSpec& spec : specs) {
+    for (const CDescription& spec : specs) {
         std::string strName;
         EngineImage image;
         if (!Utf8ToGbk(spec.m_strName + ".pps", strName) || !PaintPicture(spec, font, image)) {
-            strError = "cannot make the picture " + spec.m_strName + " (kind " + spec.m_strKind + ")";
+            strError = "cannot make the picture " + spec.m_strName + " (kind " + spec.Text("kind") + ")";
             return false;
         }
         writer.Add(strName.c_str(), EncodePps(image, PPS_ZLIB));

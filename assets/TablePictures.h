@@ -1,6 +1,10 @@
 #pragma once
-// The table's pictures drawn from their descriptions (PictureScript.h) and
+// The table's pictures drawn from their descriptions (Descriptions.h) and
 // the common pack that holds them.
+//
+// Every picture has "size" (width, height of one frame), "frames" (1 when
+// absent; frames stand one below another), "kind" (the painter) and, for an
+// animated one, "delay" (ms per frame).
 //
 // Painters by "kind" and the keys each reads (colours #RRGGBB or #AARRGGBB):
 //   panel     fill, fill2 (gradient bottom), border, border-width, radius,
@@ -30,12 +34,12 @@
 #include <vector>
 
 #include "assets/GlyphFont.h"
-#include "assets/PictureScript.h"
+#include "assets/Descriptions.h"
 #include "assets/PpsEncoder.h"
 
 // Draws every frame of the picture into a 32-bit picture with alpha;
-// false for an unknown kind.
-bool PaintPicture(const CPictureSpec& spec, const CGlyphFont& font, EngineImage& image);
+// false for an unknown kind or a size or frame count that is not positive.
+bool PaintPicture(const CDescription& spec, const CGlyphFont& font, EngineImage& image);
 
 // The shared palette every pack of the table carries ("pal"): a 6 x 6 x 6
 // colour cube, then a grey ramp.
@@ -43,5 +47,5 @@ ByteVector BuildTablePalette();
 
 // The pack: each picture as a .pps keyed by its GBK name. Fails with a
 // message for an unknown kind or a name that has no GBK form.
-bool BuildTablePack(const std::vector<CPictureSpec>& specs, const CGlyphFont& font, ByteVector& pack,
+bool BuildTablePack(const std::vector<CDescription>& specs, const CGlyphFont& font, ByteVector& pack,
                     std::string& strError);

@@ -14,6 +14,9 @@
 //                                                 utf8 is how file names are spelt on disk
 //   vmbq_assets picture PICTURES FONT NAME OUT.pam one described picture (all frames) as
 //                                                 a PAM image, for looking at
+//   vmbq_assets sounds EFFECTS MUSIC DIR NAMES    the described effects (.wav) and tunes
+//                                                 (.mid) into DIR
+//   vmbq_assets effect EFFECTS NAME OUT.wav       one described effect
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -25,6 +28,7 @@
 #include "assets/GlyphFont.h"
 #include "assets/PackWriter.h"
 #include "assets/PictureMaker.h"
+#include "assets/SoundMaker.h"
 #include "assets/TablePictures.h"
 #include "assets/TextCodec.h"
 #include "engine/EngineSupport.h"
@@ -113,17 +117,24 @@ int Quad(char** argv)
     return WriteFile(argv[2], EncodeQuad(palette.m_szName, palette.m_RGB, palette.m_nCount)) ? 0 : 1;
 }
 
-bool LoadDescriptions(const char* szPictures, const char* szFont, std::vector<CPictureSpec>& specs,
-                      CGlyphFont& font)
+bool ReadDescriptions(const char* szPath, std::vector<CDescription>& blocks)
 {
     ByteVector text;
     std::string strError;
-    if (!ReadFile(szPictures, text))
+    if (!ReadFile(szPath, text))
         return false;
-    if (!ParsePictureScript(std::string(text.begin(), text.end()), specs, strError)) {
-        fprintf(stderr, "%s: %s\n", szPictures, strError.c_str());
+    if (!ParseDescriptions(std::string(text.begin(), text.end()), blocks, strError)) {
+        fprintf(stderr, "%s: %s\n", szPath, strError.c_str());
         return false;
     }
+    return true;
+}
+
+bool LoadDescriptions(const char* szPictures, const char* szFont, std::vector<CDescription>& specs,
+                      CGlyphFont& font)
+{
+    if (!ReadDescriptions(szPictures, specs))
+        return false;
     if (!font.Load(szFont)) {
         fprintf(stderr, "cannot load the font %s\n", szFont);
         return false;
@@ -158,7 +169,7 @@ bool WriteNamed(const std::string& strDir, const std::string& strName, const std
 
 int TableSkin(char** argv)
 {
-    std::vector<CPictureSpec> specs;
+    std::vector<CDescription> specs;
     CGlyphFont font;
     if (!LoadDescriptions(argv[2], argv[3], specs, font))
         return 1;
@@ -180,14 +191,65 @@ int TableSkin(char** argv)
     return bDone ? 0 : 1;
 }
 
+bool EffectWave(const CDescription& effect, ByteVector& wave)
+{
+    std::vector<int16_t> samples;
+    std::string strError;
+    if (!SynthesiseEffect(effect, samples, strError)) {
+        fprintf(stderr, "%s\n", strError.c_str());
+        return false;
+    }
+    wave = EncodeWave(samples, kEffectRate);
+    return true;
+}
+
+// Every effect as a wave file and every tune as a MIDI file, into DIR.
+int Sounds(char** argv)
+{
+    std::vector<CDescription> effects, tunes;
+    if (!ReadDescriptions(argv[2], effects) || !ReadDescriptions(argv[3], tunes))
+        return 1;
+    const std::string strDir = argv[4], strNames = argv[5];
+    for (const CDescription& effect : effects) {
+        ByteVector wave;
+        if (!EffectWave(effect, wave) || !WriteNamed(strDir, effect.m_strName, strNames, wave))
+            return 1;
+    }
+    for (const CDescription& tune : tunes) {
+        ByteVector midi;
+        std::string strError;
+        if (!ComposeTune(tune, midi, strError)) {
+            fprintf(stderr, "%s\n", strError.c_str());
+            return 1;
+        }
+        if (!WriteNamed(strDir, tune.m_strName, strNames, midi))
+            return 1;
+    }
+    return 0;
+}
+
+int Effect(char** argv)
+{
+    std::vector<CDescription> effects;
+    if (!ReadDescriptions(argv[2], effects))
+        return 1;
+    for (const CDescription& effect : effects) {
+        ByteVector wave;
+        if (effect.m_strName == argv[3])
+            return EffectWave(effect, wave) && WriteFile(argv[4], wave) ? 0 : 1;
+    }
+    fprintf(stderr, "no effect %s\n", argv[3]);
+    return 1;
+}
+
 // A PAM of every frame, one below another, for ImageMagick to turn into PNG.
 int Picture(char** argv)
 {
-    std::vector<CPictureSpec> specs;
+    std::vector<CDescription> specs;
     CGlyphFont font;
     if (!LoadDescriptions(argv[2], argv[3], specs, font))
         return 1;
-    for (const CPictureSpec& spec : specs) {
+    for (const CDescription& spec : specs) {
         EngineImage image;
         if (spec.m_strName != argv[4] || !PaintPicture(spec, font, image))
             continue;
@@ -222,12 +284,18 @@ int main(int argc, char** argv)
         return TableSkin(argv);
     if (strCommand == "picture" && argc == 6)
         return Picture(argv);
+    if (strCommand == "sounds" && argc == 6)
+        return Sounds(argv);
+    if (strCommand == "effect" && argc == 5)
+        return Effect(argv);
     fprintf(stderr,
             "usage: vmbq_assets demo OUT.kzr\n"
             "       vmbq_assets pack OUT.kzr FILE...\n"
             "       vmbq_assets pps METHOD IN OUT.pps [PALETTE.quad]\n"
             "       vmbq_assets quad OUT.quad NAME IN\n"
             "       vmbq_assets table-skin PICTURES FONT DIR gbk|utf8\n"
-            "       vmbq_assets picture PICTURES FONT NAME OUT.pam\n");
+            "       vmbq_assets picture PICTURES FONT NAME OUT.pam\n"
+            "       vmbq_assets sounds EFFECTS MUSIC DIR gbk|utf8\n"
+            "       vmbq_assets effect EFFECTS NAME OUT.wav\n");
     return 2;
 }

@@ -1,16 +1,15 @@
 #pragma once
-// The text descriptions the asset tool draws pictures from: one block per
-// picture, a name in brackets followed by "key = value" lines.
+// The text descriptions the asset tool makes pictures and sounds from: one
+// block per file, a name in brackets followed by "key = value" lines.
 //
-//   # the top of the long card atlas
+//   # the long card atlas
 //   [长牌牌面]
 //   size = 910 120
 //   kind = cards
 //   colours = #FFFFFF #4DA6FF
 //
-// "size" (width, height of one frame), "frames" (1 when absent) and "kind"
-// (the painter) are common to all; the painter reads the rest. A key may
-// repeat (each "label" line is one label). Names and texts are UTF-8.
+// What the keys mean is up to the reader of the block. A key may repeat
+// (each "label" line is one label). Names and texts are UTF-8.
 
 #include <map>
 #include <string>
@@ -18,13 +17,9 @@
 
 #include "assets/Canvas.h"
 
-class CPictureSpec {
+class CDescription {
 public:
     std::string m_strName;
-    int m_nWidth = 0;
-    int m_nHeight = 0;
-    int m_nFrames = 1;
-    std::string m_strKind;
 
     void Set(const std::string& strKey, const std::string& strValue);
     bool Has(const std::string& strKey) const { return m_values.count(strKey) != 0; }
@@ -47,5 +42,5 @@ bool ParseColour(const std::string& strText, Argb& colour);
 std::vector<std::string> SplitWords(const std::string& strText);
 
 // Parses the blocks; false with a message naming the line for a malformed
-// line, a block without a positive size, or a name given twice.
-bool ParsePictureScript(const std::string& strText, std::vector<CPictureSpec>& specs, std::string& strError);
+// line or a name given twice.
+bool ParseDescriptions(const std::string& strText, std::vector<CDescription>& blocks, std::string& strError);

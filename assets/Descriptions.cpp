@@ -1,4 +1,4 @@
-#include "assets/PictureScript.h"
+#include "assets/Descriptions.h"
 
 #include <cstdlib>
 #include <set>
@@ -35,34 +35,34 @@ bool ParseColour(const std::string& strText, Argb& colour)
     return true;
 }
 
-void CPictureSpec::Set(const std::string& strKey, const std::string& strValue)
+void CDescription::Set(const std::string& strKey, const std::string& strValue)
 {
     m_values.emplace(strKey, strValue);
 }
 
-std::string CPictureSpec::Text(const std::string& strKey, const std::string& strDefault) const
+std::string CDescription::Text(const std::string& strKey, const std::string& strDefault) const
 {
     auto it = m_values.find(strKey);
     return it == m_values.end() ? strDefault : it->second;
 }
 
-int CPictureSpec::Int(const std::string& strKey, int nDefault) const
+int CDescription::Int(const std::string& strKey, int nDefault) const
 {
     return Has(strKey) ? atoi(Text(strKey).c_str()) : nDefault;
 }
 
-Argb CPictureSpec::Colour(const std::string& strKey, Argb nDefault) const
+Argb CDescription::Colour(const std::string& strKey, Argb nDefault) const
 {
     Argb c = nDefault;
     return Has(strKey) && ParseColour(Text(strKey), c) ? c : nDefault;
 }
 
-std::vector<std::string> CPictureSpec::Words(const std::string& strKey) const
+std::vector<std::string> CDescription::Words(const std::string& strKey) const
 {
     return SplitWords(Text(strKey));
 }
 
-std::vector<Argb> CPictureSpec::Colours(const std::string& strKey) const
+std::vector<Argb> CDescription::Colours(const std::string& strKey) const
 {
     std::vector<Argb> colours;
     for (const std::string& w : Words(strKey)) {
@@ -73,7 +73,7 @@ std::vector<Argb> CPictureSpec::Colours(const std::string& strKey) const
     return colours;
 }
 
-std::vector<std::string> CPictureSpec::All(const std::string& strKey) const
+std::vector<std::string> CDescription::All(const std::string& strKey) const
 {
     std::vector<std::string> values;
     auto range = m_values.equal_range(strKey);
@@ -82,7 +82,7 @@ std::vector<std::string> CPictureSpec::All(const std::string& strKey) const
     return values;
 }
 
-bool ParsePictureScript(const std::string& strText, std::vector<CPictureSpec>& specs, std::string& strError)
+bool ParseDescriptions(const std::string& strText, std::vector<CDescription>& blocks, std::string& strError)
 {
     std::istringstream in(strText);
     std::set<std::string> names;
@@ -91,46 +91,23 @@ bool ParsePictureScript(const std::string& strText, std::vector<CPictureSpec>& s
         strError = "line " + std::to_string(nLine) + ": " + strWhy;
         return false;
     };
-    auto finish = [&]() {
-        if (specs.empty())
-            return true;
-        const CPictureSpec& last = specs.back();
-        return last.m_nWidth > 0 && last.m_nHeight > 0 && last.m_nFrames > 0;
-    };
     for (std::string strRaw; std::getline(in, strRaw);) {
         ++nLine;
         const std::string strLine = Trimmed(strRaw);
         if (strLine.empty() || strLine[0] == '#')
             continue;
         if (strLine.front() == '[' && strLine.back() == ']') {
-            if (!finish())
-                return fail("the picture before has no size");
             const std::string strName = Trimmed(strLine.substr(1, strLine.size() - 2));
             if (strName.empty() || !names.insert(strName).second)
                 return fail("empty or repeated name " + strName);
-            specs.emplace_back();
-            specs.back().m_strName = strName;
+            blocks.emplace_back();
+            blocks.back().m_strName = strName;
             continue;
         }
         const size_t nEq = strLine.find('=');
-        if (nEq == std::string::npos || specs.empty())
+        if (nEq == std::string::npos || blocks.empty())
             return fail("expected [name] or key = value");
-        const std::string strKey = Trimmed(strLine.substr(0, nEq)), strValue = Trimmed(strLine.substr(nEq + 1));
-        CPictureSpec& spec = specs.back();
-        if (strKey == "size") {
-            const std::vector<std::string> wh = SplitWords(strValue);
-            if (wh.size() != 2)
-                return fail("size wants a width and a height");
-            spec.m_nWidth = atoi(wh[0].c_str());
-            spec.m_nHeight = atoi(wh[1].c_str());
-        } else if (strKey == "frames") {
-            spec.m_nFrames = atoi(strValue.c_str());
-        } else if (strKey == "kind") {
-            spec.m_strKind = strValue;
-        } else {
-            spec.Set(strKey, strValue);
-        }
+        blocks.back().Set(Trimmed(strLine.substr(0, nEq)), Trimmed(strLine.substr(nEq + 1)));
     }
-    nLine = 0;
-    return finish() || fail("the last picture has no size");
+    return true;
 }
