@@ -19,6 +19,17 @@ protected:
             FAIL() << missing << " is not set: the whole-table tests run from ./run test";
     }
 
+    // The first round has come a few cards far.
+    static bool WaitForRoundUnderWay(const CLocalTable& table)
+    {
+        return CLocalTable::WaitFor(
+            [&] {
+                const RecordedTable record = ReadRoundRecord(CLocalTable::ReadText(table.GetRecordPath()));
+                return !record.rounds.empty() && record.rounds[0].uses.size() >= 4;
+            },
+            60000);
+    }
+
     static int CountReports(const std::string& client)
     {
         const std::string text = CLocalTable::ReadText(client + "hall-reports.txt");
@@ -40,13 +51,7 @@ TEST_F(ServerFaultTest, AServerKilledInARoundEndsTheClient)
     ini.nBoxSeconds = 2;
     const std::string client = table.MakeClient("client", ini);
     CChildProcess& hall = table.StartHall(client, { "--port", std::to_string(nPort) });
-    ASSERT_TRUE(CLocalTable::WaitFor(
-        [&] {
-            const RecordedTable record = ReadRoundRecord(CLocalTable::ReadText(table.GetRecordPath()));
-            return !record.rounds.empty() && record.rounds[0].uses.size() >= 4;
-        },
-        60000))
-        << "no round got going\n" << CLocalTable::ClientLog(client);
+    ASSERT_TRUE(WaitForRoundUnderWay(table)) << "no round got going\n" << CLocalTable::ClientLog(client);
     const int nReportsBefore = CountReports(client);
     const int nClient = CLocalTable::FindClientPid(client);
     ASSERT_GT(nClient, 0);
@@ -110,13 +115,7 @@ TEST_F(ServerFaultTest, GarbageFromTheServerLosesTheConnection)
     ASSERT_GT(nPipe, 0);
     const std::string client = table.MakeClient("client", UnattendedIni{});
     CChildProcess& hall = table.StartHall(client, { "--port", std::to_string(nPipe) });
-    ASSERT_TRUE(CLocalTable::WaitFor(
-        [&] {
-            const RecordedTable record = ReadRoundRecord(CLocalTable::ReadText(table.GetRecordPath()));
-            return !record.rounds.empty() && record.rounds[0].uses.size() >= 4;
-        },
-        60000))
-        << "no round got going\n" << CLocalTable::ClientLog(client);
+    ASSERT_TRUE(WaitForRoundUnderWay(table)) << "no round got going\n" << CLocalTable::ClientLog(client);
     const int nReportsBefore = CountReports(client);
 
     pipe.InjectGarbage();

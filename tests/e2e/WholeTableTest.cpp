@@ -140,6 +140,11 @@ TEST_F(WholeTableTest, ThreeRoundsArePlayedToTheirSettlement)
     const std::string shot = FirstScreenshot(client);
     ASSERT_FALSE(shot.empty()) << "no screenshot in " << client << "temp";
     EXPECT_EQ(std::vector<std::string>{}, CheckShownHand(shot, hand));
+    // The same picture with the hand looked for a little higher up, on the felt.
+    std::vector<ShownCard> raised = hand;
+    for (ShownCard& card : raised)
+        card.y -= 150;
+    EXPECT_FALSE(CheckShownHand(shot, raised).empty());
 }
 
 }  // namespace
