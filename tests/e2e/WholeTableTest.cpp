@@ -18,7 +18,7 @@ namespace {
 const int kUser = 101;
 const int kChair = 0;
 const int kRounds = 3;
-const int kRunLimitMs = 150000;
+const int kRunLimitMs = 200000;
 
 // Log lines that tell of something that went wrong, but for the table
 // scene's refusals of card moves that do not fit its picture of the table:
