@@ -116,9 +116,10 @@ int CheckGameNotifyBody(uint32_t nId, const void* pData, size_t nLength)
     case GAME_NOTIFY_PASS: return 1;
     case GAME_NOTIFY_PENG: return CheckMeld(pData, nLength, 3);
     case GAME_NOTIFY_CHI: {
-        // A chi pair names two cards, a chi run three.
+        // A chi pair is the claimed card and one held card; a run has three.
         MeldNotifyBody body;
-        return ReadBody(pData, nLength, &body) && (body.nMeldType == MELD_CHI_PAIR || body.nMeldType == MELD_CHI_RUN) &&
+        return ReadBody(pData, nLength, &body) &&
+               (body.nMeldType == MELD_CHI_PAIR || body.nMeldType == MELD_CHI_RUN) &&
                CheckMeld(pData, nLength, body.nMeldType == MELD_CHI_PAIR ? 2 : 3);
     }
     case GAME_NOTIFY_GANG:

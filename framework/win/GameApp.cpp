@@ -195,6 +195,7 @@ BOOL CGameApp::ConnectServer()
             ShowStatusText(nullptr, 0);
             return TRUE;
         }
+        ZkmLog("the server's version check failed: %s", static_cast<const char*>(strText));
         ShowStatusText(strText, 1);
         Pause(kVersionFailedPauseMs);
     } else {
@@ -254,7 +255,8 @@ int CGameApp::ShowMessageDlg(const char* pszText, const char* pszOK, const char*
                              int nStyle, BOOL bFocusOK, BOOL bSingleButton, int nExtraHeight, int nVariant)
 {
     CTimedMsgBox box(nVariant ? IDD_TIMED_MSGBOX_VARIANT : IDD_TIMED_MSGBOX, m_pMainWnd);
-    ConfigureBox(box, pszText, pszOK, pszCancel, nSeconds, nStyle, bFocusOK, bSingleButton, nExtraHeight);
+    ConfigureBox(box, pszText, pszOK, pszCancel, LimitBoxSeconds(nSeconds), nStyle, bFocusOK, bSingleButton,
+                 nExtraHeight);
     const int nResult = static_cast<int>(box.DoModal());
     nSeconds = box.GetCountdown();
     return nResult;
@@ -264,7 +266,8 @@ void CGameApp::ShowMessageDlgModeless(const char* pszText, const char* pszOK, co
                                       int nStyle, BOOL bFocusOK, BOOL bSingleButton, int nExtraHeight)
 {
     auto* pBox = new CTimedMsgBox2;
-    ConfigureBox(*pBox, pszText, pszOK, pszCancel, nSeconds, nStyle, bFocusOK, bSingleButton, nExtraHeight);
+    ConfigureBox(*pBox, pszText, pszOK, pszCancel, LimitBoxSeconds(nSeconds), nStyle, bFocusOK, bSingleButton,
+                 nExtraHeight);
     pBox->CreateAndShow();
 }
 

@@ -120,6 +120,13 @@ public:
     // takes the second box template.
     int ShowMessageDlg(const char* pszText, const char* pszOK, const char* pszCancel, int& nSeconds, int nStyle,
                        BOOL bFocusOK, BOOL bSingleButton, int nExtraHeight, int nVariant = 0);
+    // Timed boxes count down at most this many seconds (0: as asked), for
+    // unattended runs that must not wait a person's half minute.
+    void SetBoxSecondsLimit(int nSeconds) { m_nBoxSecondsLimit = nSeconds; }
+    int LimitBoxSeconds(int nSeconds) const
+    {
+        return m_nBoxSecondsLimit > 0 && nSeconds > m_nBoxSecondsLimit ? m_nBoxSecondsLimit : nSeconds;
+    }
     // The same, modeless: the client closes once it is answered.
     void ShowMessageDlgModeless(const char* pszText, const char* pszOK, const char* pszCancel, int nSeconds,
                                 int nStyle, BOOL bFocusOK, BOOL bSingleButton, int nExtraHeight);
@@ -217,6 +224,7 @@ private:
     GameCommandLine m_line;
     int m_bResuming = 0;
     CHallRecords m_records;
+    int m_nBoxSecondsLimit = 0;
     DWORD m_dwCommThreadId = 0;
     HANDLE m_hCommThread = nullptr;  // a duplicate: the thread object deletes itself
     CImageList m_portraits32;

@@ -154,8 +154,11 @@ BOOL CGameConnection::Transact(CString& strError, uint32_t nRequest, int& nDataL
     int bSent;
     {
         CWaitCursor wait;
-        bSent = SendRequestWait(&context, &request, &reply, &bTimedOut,
-                                static_cast<DWORD>(GetTimeout(nRequest)) * 1000, 0, 0, 1, nullptr, 0);
+        int nSeconds = GetTimeout(nRequest);
+        if (m_nTimeoutLimit > 0 && nSeconds > m_nTimeoutLimit)
+            nSeconds = m_nTimeoutLimit;
+        bSent = SendRequestWait(&context, &request, &reply, &bTimedOut, static_cast<DWORD>(nSeconds) * 1000, 0, 0, 1,
+                                nullptr, 0);
     }
     ReplyData data(reply.pData);
     if (!bSent) {

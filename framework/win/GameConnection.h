@@ -49,6 +49,9 @@ public:
     virtual BOOL Transact(CString& strError, uint32_t nRequest, int& nDataLen, const void* pData,
                           uint32_t& nReplyCode, ReplyData* pReplyData, int bNeedEcho);
     virtual int GetTimeout(uint32_t nRequest);
+    // Replies are awaited at most this many seconds (0: GetTimeout's), for
+    // unattended runs that must not wait a person's half minute.
+    void SetTimeoutLimit(int nSeconds) { m_nTimeoutLimit = nSeconds; }
     // The text of a reply code; any other code leaves the text as it was.
     virtual void GetErrorText(uint32_t nCode, CString& strText);
     virtual IFrameworkApp* GetGameApp() { return m_pApp; }
@@ -85,4 +88,5 @@ private:
     DWORD m_dwNotifyThread = 0;
     CProxyConnector m_proxy;
     uint8_t m_abKey[16] = {};
+    int m_nTimeoutLimit = 0;
 };

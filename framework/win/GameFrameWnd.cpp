@@ -277,10 +277,13 @@ LRESULT CGameFrameWnd::OnEnterStep2(WPARAM, LPARAM)
     CGameConnection* pConnection = pApp->GetConnection();
     CString strText;
     if (pConnection && pConnection->EnterGame(strText)) {
+        ZkmLog("entered table %d chair %d as user %d%s", pApp->GetTableNO(), pApp->GetChairNO(), pApp->GetUserID(),
+               pApp->IsLookOn() ? ", watching" : "");
         SendMessage(WM_GAME_START);
         StartKeepAliveDefault();
         return 0;
     }
+    ZkmLog("entering the table failed: %s", static_cast<const char*>(strText));
     pApp->ShowStatusText(strText, 1);
     Pause(kRefusedEnterPauseMs);
     PostMessage(WM_CLOSE);
@@ -387,6 +390,7 @@ void CGameFrameWnd::OnDisconnected()
 {
     CGameApp* pApp = GetGameApp();
     const BOOL bPlaying = pApp->IsPlaying();
+    ZkmLog("the connection to the server was lost%s", bPlaying ? " in play" : "");
     pApp->SetDisconnectedInPlay(bPlaying);
     pApp->CloseConnection();
     CString strText = "与服务器连接断开。";

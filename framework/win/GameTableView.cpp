@@ -4,6 +4,7 @@
 #include "engine/ResourceManager.h"
 #include "framework/FrameworkMessages.h"
 #include "framework/win/GameApp.h"
+#include "support/Log.h"
 
 namespace {
 const UINT kFrameTimerPeriod = 1;
@@ -349,6 +350,10 @@ void CGameTableView::OnDraw(CDC* pDC)
     info.bmiHeader.biCompression = BI_RGB;
     SetDIBitsToDevice(pDC->GetSafeHdc(), 0, 0, nWidth, nHeight, 0, 0, 0, nHeight, m_paintSurface.GetPixels(), &info,
                       DIB_RGB_COLORS);
+    if (!m_bFramePainted) {
+        m_bFramePainted = 1;
+        ZkmLog("table view: first frame painted, %d x %d", nWidth, nHeight);
+    }
 }
 
 // The engine's clean-up stops the frame and hover timers through KillTimers.

@@ -104,6 +104,7 @@ protected:
     int m_nClientHeight = 0;
     CFrameSurface m_paintSurface;   // the presented frame, copied for the blit
     int m_nCursorMode = CURSOR_ARROW;
+    int m_bFramePainted = 0;        // the first engine frame is logged
     HCURSOR m_hHandCursor, m_hArrowCursor, m_hSizeAllCursor;   // shared system cursors
     CTableBackground m_background;
     DECLARE_MESSAGE_MAP()

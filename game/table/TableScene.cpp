@@ -577,7 +577,7 @@ int CTableScene::GetWallCount() const
 void CTableScene::StartCountdownTimer(UINT nMs)
 {
     if (IGameHost* pHost = GetHost())
-        pHost->SetGameTimer(COUNTDOWN_TIMER_ID, nMs);
+        pHost->SetGameTimer(COUNTDOWN_TIMER_ID, nMs ? nMs : m_nCountdownTickMs);
 }
 
 void CTableScene::KillCountdownTimer()

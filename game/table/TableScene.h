@@ -182,7 +182,10 @@ public:
     void ToggleVoiceLanguage();
 
     // [Countdown timer] on the hosting window.
-    void StartCountdownTimer(UINT nMs = COUNTDOWN_TIMER_MS);
+    // nMs 0: the scene's tick, COUNTDOWN_TIMER_MS unless set shorter for
+    // unattended runs that must go faster.
+    void StartCountdownTimer(UINT nMs = 0);
+    void SetCountdownTickMs(UINT nMs) { m_nCountdownTickMs = nMs ? nMs : COUNTDOWN_TIMER_MS; }
     void KillCountdownTimer();
 
     // [Table]
@@ -445,6 +448,7 @@ protected:
     void RelayoutTable();
 
     ITablePlayHost* m_pPlayHost = nullptr;
+    UINT m_nCountdownTickMs = COUNTDOWN_TIMER_MS;
     int m_bAutoPlay = 0;
     int m_bDealing = 0;
     int m_nChiFace = 28;

@@ -89,9 +89,12 @@ CMainApp::CMainApp()
       m_sceneLink(m_scene),
       m_connect(this, this),
       m_requests(m_connect),
-      m_handler(this, this, &m_sceneLink, &m_info)
+      m_handler(this, this, &m_sceneLink, &m_info),
+      m_playLink(*this),
+      m_unattended(*this)
 {
     m_strProgramFolder = GetExeDir();
+    m_scene.SetPlayHost(&m_playLink);
 }
 
 CMainApp::~CMainApp() = default;
@@ -99,11 +102,16 @@ CMainApp::~CMainApp() = default;
 BOOL CMainApp::InitInstance()
 {
     LoadGameSet();
-    return CGameApp::InitInstance() && InitMainWindow();
+    m_unattended.Apply(CUnattendedPlay::Load(GetIniFileName()));
+    if (!CGameApp::InitInstance() || !InitMainWindow())
+        return FALSE;
+    m_unattended.Start();
+    return TRUE;
 }
 
 int CMainApp::ExitInstance()
 {
+    m_unattended.Stop();
     SaveGameSet();
     return CGameApp::ExitInstance();
 }
@@ -207,6 +215,7 @@ void CMainApp::ShowSeeCardsAnswer(const AnswerBody& answer)
 
 void CMainApp::AddRoundColumn(const RoundResult& result)
 {
+    m_unattended.OnRoundEnded();
     if (CMainFrame* pFrame = GetMainFrame())
         if (CAdCombatInfoView* pBoard = pFrame->GetScoreBoard())
             pBoard->AddRoundColumn(result);

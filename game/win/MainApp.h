@@ -21,6 +21,8 @@
 #include "game/win/GameSkin.h"
 #include "game/win/GameViewHost.h"
 #include "game/win/SceneNoticeLink.h"
+#include "game/win/TablePlayLink.h"
+#include "game/win/UnattendedPlay.h"
 
 class CMainFrame;
 
@@ -148,4 +150,6 @@ private:
     CGameInfo m_info;
     GameSettings m_settings{};
     CString m_strProgramFolder;
+    CTablePlayLink m_playLink;
+    CUnattendedPlay m_unattended;
 };

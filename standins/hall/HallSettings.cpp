@@ -47,6 +47,8 @@ bool ReadOption(const char* pszOption, const char* pszValue, HallSettings* p)
         return ReadText(pszValue, 260, &p->strClient);
     if (is("--reports"))
         return ReadText(pszValue, 260, &p->strReports);
+    if (is("--web"))
+        return ReadText(pszValue, 64, &p->strWeb);
     if (is("--port"))
         return ReadNumber(pszValue, 1, 65535, &p->nPort);
     if (is("--user"))

@@ -5,11 +5,14 @@
 //
 //   Hall [--server HOST] [--port N] [--user ID] [--name NAME] [--table N]
 //        [--chair N] [--room-flags N] [--client PATH] [--reports FILE]
-//        [--watchers N] [--leave-chair N] [--leave-after MS] [--no-start]
+//        [--watchers N] [--leave-chair N] [--leave-after MS] [--web URL]
+//        [--no-start]
 //
 // After the enter data the hall can announce N watchers of the player's
 // chair (copy-data kind 4, up to one more than the client keeps) and, MS
 // milliseconds later, that the player of a chair left the table (kind 6).
+// --web names the room's web and notice server (its base address, at most
+// 63 bytes); the client then fetches the room's notice every minute.
 //
 // Texts are GBK. Every text must fit its field in the records and the
 // client's command line and hold no '|' or '"', so no value can shift or
@@ -33,10 +36,11 @@ struct HallSettings {
     int nWatchers = 0;        // watchers announced after the enter data
     int nLeaveChair = -1;     // the chair whose player leaves; -1: nobody leaves
     int nLeaveAfterMs = 0;    // from the enter data to the leave
+    CString strWeb;           // the room's web and notice base; empty: none
 };
 
 // The game and room this hall offers, and the caption of the client window.
-enum { HALL_GAME_ID = 24, HALL_ROOM_ID = 1, HALL_ROOM_NO = 1 };
+enum { HALL_GAME_ID = 24, HALL_ROOM_ID = 1, HALL_ROOM_NO = 1, HALL_NOTICE_SECONDS = 60 };
 extern const char HALL_CAPTION[];
 
 // Reads the options (argv[1] on) over the defaults in *pSettings. 0, with a

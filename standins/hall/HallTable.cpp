@@ -53,6 +53,11 @@ std::vector<uint8_t> MakeEnterGameData(const HallSettings& settings)
     room.dwFlags = settings.dwRoomFlags;
     CopyStringN(room.szGameName, HALL_CAPTION, -1);
     CopyStringN(room.szRoomName, "本地房间", -1);
+    if (!settings.strWeb.IsEmpty()) {
+        CopyStringN(room.szWebBase, settings.strWeb, -1);
+        CopyStringN(room.szNoticeBase, settings.strWeb, -1);
+        room.nNoticeSeconds = HALL_NOTICE_SECONDS;
+    }
     TableInfo table;
     std::memset(&table, 0, sizeof table);
     table.nPlayerCount = TABLE_CHAIRS;

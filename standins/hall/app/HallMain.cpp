@@ -1,6 +1,6 @@
 // Hall [--server HOST] [--port N] [--user ID] [--name NAME] [--table N]
 //      [--chair N] [--room-flags N] [--client PATH] [--reports FILE]
-//      [--watchers N] [--leave-chair N] [--leave-after MS] [--no-start]
+//      [--watchers N] [--leave-chair N] [--leave-after MS] [--web URL] [--no-start]
 //
 // The stand-in game hall: writes the launcher ini that names it, its own ini,
 // the player's file and the portraits beside it, starts the client (default
@@ -61,7 +61,7 @@ int wmain(int argc, wchar_t** argv)
     if (!ParseHallOptions(argc, argPointers.data(), &settings)) {
         std::fprintf(stderr, "usage: Hall [--server HOST] [--port N] [--user ID] [--name NAME] [--table N] "
                              "[--chair N] [--room-flags N] [--client PATH] [--reports FILE] [--watchers N] "
-                             "[--leave-chair N] [--leave-after MS] [--no-start]\n");
+                             "[--leave-chair N] [--leave-after MS] [--web URL] [--no-start]\n");
         ZkmLogTerm();
         return 2;
     }

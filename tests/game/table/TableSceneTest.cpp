@@ -405,6 +405,15 @@ TEST_F(TableSceneTest, TheCountdownTimerRunsOnTheHostingWindow)
     EXPECT_EQ(m_host.m_timers[0], std::make_pair(COUNTDOWN_TIMER_ID, COUNTDOWN_TIMER_MS));
     m_scene.KillCountdownTimer();
     EXPECT_EQ(m_host.m_killed, std::vector<UINT>{ COUNTDOWN_TIMER_ID });
+
+    // A shorter tick set for unattended runs; 0 goes back to the second.
+    m_scene.SetCountdownTickMs(150);
+    m_scene.StartCountdownTimer();
+    m_scene.SetCountdownTickMs(0);
+    m_scene.StartCountdownTimer();
+    ASSERT_EQ(m_host.m_timers.size(), 3u);
+    EXPECT_EQ(m_host.m_timers[1].second, 150u);
+    EXPECT_EQ(m_host.m_timers[2].second, COUNTDOWN_TIMER_MS);
 }
 
 TEST_F(TableSceneTest, ALowDeviceFixesTheLogicalScreenAtTheDisplaysAspect)

@@ -361,4 +361,27 @@ TEST_F(HallConversationTest, TamperedEnterDataIsRefused)
     }
 }
 
+// The room names the web server the hall was given, for its pages and its
+// notice, and asks for the notice every minute; without one it names none.
+TEST_F(HallConversationTest, TheRoomCarriesTheWebServerGiven)
+{
+    const auto room = [&](const HallSettings& settings) {
+        const std::vector<uint8_t> data = MakeEnterGameData(settings);
+        CHallRecords records;
+        EXPECT_TRUE(records.SetEnterGameData(data.data(), data.size(), settings.nUserId, settings.nChair, 0));
+        return records.GetRoom();
+    };
+    const RoomInfo plain = room(m_settings);
+    EXPECT_STREQ("", plain.szWebBase);
+    EXPECT_STREQ("", plain.szNoticeBase);
+    EXPECT_EQ(0, plain.nNoticeSeconds);
+
+    HallSettings web = m_settings;
+    web.strWeb = "http://127.0.0.1:8080/";
+    const RoomInfo served = room(web);
+    EXPECT_STREQ("http://127.0.0.1:8080/", served.szWebBase);
+    EXPECT_STREQ("http://127.0.0.1:8080/", served.szNoticeBase);
+    EXPECT_EQ(HALL_NOTICE_SECONDS, served.nNoticeSeconds);
+}
+
 }  // namespace

@@ -20,7 +20,8 @@ TEST(HallSettingsTest, OptionsSetEveryField)
     HallSettings settings;
     ASSERT_EQ(1, Parse({"--server", "10.0.0.2", "--port", "21500", "--user", "77", "--name", "李四", "--table",
                         "3", "--chair", "1", "--room-flags", "0x4008", "--client", "C:\\x\\c.exe", "--reports",
-                        "r.txt", "--watchers", "65", "--leave-chair", "3", "--leave-after", "1500", "--no-start"},
+                        "r.txt", "--watchers", "65", "--leave-chair", "3", "--leave-after", "1500", "--web", "http://127.0.0.1:8080/",
+                        "--no-start"},
                        &settings));
     EXPECT_STREQ("10.0.0.2", settings.strServer);
     EXPECT_EQ(21500, settings.nPort);
@@ -35,6 +36,7 @@ TEST(HallSettingsTest, OptionsSetEveryField)
     EXPECT_EQ(65, settings.nWatchers);
     EXPECT_EQ(3, settings.nLeaveChair);
     EXPECT_EQ(1500, settings.nLeaveAfterMs);
+    EXPECT_STREQ("http://127.0.0.1:8080/", settings.strWeb);
 
     HallSettings defaults;
     ASSERT_EQ(1, Parse({}, &defaults));
@@ -43,17 +45,20 @@ TEST(HallSettingsTest, OptionsSetEveryField)
     EXPECT_EQ(1, defaults.bStart);
     EXPECT_EQ(0, defaults.nWatchers);
     EXPECT_EQ(-1, defaults.nLeaveChair);
+    EXPECT_TRUE(defaults.strWeb.IsEmpty());
 }
 
 TEST(HallSettingsTest, ValuesThatDoNotFitOrBreakAFieldAreRefused)
 {
     const std::string longName(32, 'n');
+    const std::string longWeb = "http://" + std::string(57, 'w');
     const std::vector<std::vector<const char*>> cases = {
         {"--port", "0"},        {"--port", "65536"},    {"--chair", "4"},         {"--chair", "-1"},
         {"--user", "0"},        {"--table", "x"},       {"--table", "1x"},        {"--name", "a|b"},
         {"--server", "\"h"},    {"--name", longName.c_str()}, {"--name", ""},    {"--server"},
         {"--bogus", "1"},       {"--room-flags", "0x100000000"}, {"--watchers", "66"},
         {"--watchers", "-1"},   {"--leave-chair", "4"}, {"--leave-after", "-5"},
+        {"--web", longWeb.c_str()},
     };
     for (const auto& args : cases) {
         HallSettings settings;
