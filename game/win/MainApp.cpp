@@ -86,10 +86,9 @@ uint32_t CTableRequestLink::SendGameData(CString& strError, int nKind, int nLeng
 CMainApp::CMainApp()
     : CGameApp("vmbq", 21407, 1, 1),
       m_scene(this),
-      m_sceneLink(m_scene),
       m_connect(this, this),
       m_requests(m_connect),
-      m_handler(this, this, &m_sceneLink, &m_info),
+      m_handler(this, this, &m_scene, &m_info),
       m_playLink(*this),
       m_unattended(*this)
 {
@@ -172,7 +171,7 @@ void CMainApp::QueryPlayerView()
 {
     if (CMainFrame* pFrame = GetMainFrame())
         if (CPlayerView* pList = pFrame->GetPlayerList())
-            pList->ApplyRoundResult(m_sceneLink.GetLastResult());
+            pList->ApplyRoundResult(m_scene.GetLastResult());
 }
 
 int CMainApp::OnNetworkError(int bShowLine)

@@ -20,7 +20,6 @@
 #include "game/win/GameConnect.h"
 #include "game/win/GameSkin.h"
 #include "game/win/GameViewHost.h"
-#include "game/win/SceneNoticeLink.h"
 #include "game/win/TablePlayLink.h"
 #include "game/win/UnattendedPlay.h"
 
@@ -143,7 +142,6 @@ protected:
 private:
     CGameSkin m_skin;
     CTableScene m_scene;
-    CSceneNoticeLink m_sceneLink;
     CGameConnect m_connect;
     CTableRequestLink m_requests;
     CGameMsgHandler m_handler;
