@@ -155,6 +155,7 @@ void CTableScene::SetLastResult(const RoundResult& result)
 
 void CTableScene::HideCountdown()
 {
+    KillCountdownTimer();
     if (m_pCountdown)
         m_pCountdown->Hide();
 }
