@@ -414,6 +414,11 @@ TEST_F(TableSceneTest, TheCountdownTimerRunsOnTheHostingWindow)
     ASSERT_EQ(m_host.m_timers.size(), 3u);
     EXPECT_EQ(m_host.m_timers[1].second, 150u);
     EXPECT_EQ(m_host.m_timers[2].second, COUNTDOWN_TIMER_MS);
+
+    // A player who left hides the countdown; it stops ticking as well.
+    m_host.m_killed.clear();
+    m_scene.HideCountdown();
+    EXPECT_EQ(m_host.m_killed, std::vector<UINT>{ COUNTDOWN_TIMER_ID });
 }
 
 TEST_F(TableSceneTest, ALowDeviceFixesTheLogicalScreenAtTheDisplaysAspect)
