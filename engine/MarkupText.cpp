@@ -412,7 +412,7 @@ void CTextDrawer::DrawChar(const char* pChar, int nBytes, int64_t nTopRow)
     // A margin below 0 can put the pen left of the buffer: skipped as well.
     if (m_nPenX < m_state.nLeftMargin || m_nPenX < 0 || nTopRow < 0)
     {
-        m_nPenX += nBytes * m_state.nPitch + nAdvance;
+        m_nPenX += int64_t(nBytes) * m_state.nPitch + nAdvance;
         return;
     }
     const int nRows = static_cast<int>(std::min<int64_t>(m_state.nSize, m_nHeight - nTopRow));

@@ -260,6 +260,10 @@ TEST_F(MarkupText, SizesFromOutsideStayInsideTheGlyphCell)
     EXPECT_EQ(State().nWideAdvance, 0);
     Draw(40, 40, "字a");
     EXPECT_EQ(CoveredCount(), 0);
+    // An extreme pitch moves a pen left of the buffer without overflowing.
+    m_pDrawer->SetSize(20);
+    Draw(40, 20, "<pitch=-2147483648>字字", -30);
+    EXPECT_EQ(CoveredCount(), 0);
 }
 
 TEST_F(MarkupText, PenLeftOfTheBufferWritesNothingOutside)
