@@ -155,7 +155,7 @@ public:
     void ToggleIdleButtons();
     // The own chair's cards may be shown: not a watcher, or one the player let see them.
     int IsOwnVisibleChair(int nChair);
-    void MarkReady(int nChair);
+    void MarkReady(int nChair) override;
     int GetWallCount() const;
 
     // [Sounds]
