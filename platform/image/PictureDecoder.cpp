@@ -82,6 +82,23 @@ size_t JpegStart(const uint8_t* p, size_t n)
     return i < n && p[i] == 0xD8 ? i + 1 : 0;
 }
 
+// The PNG reader reserves each data chunk's claimed length before reading
+// it. True unless the data open as a PNG (its 8-byte signature) and a chunk
+// claims more bytes than the file still holds.
+bool PngChunksFit(const uint8_t* p, size_t n)
+{
+    static const uint8_t kSignature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
+    if (n < 8 || memcmp(p, kSignature, 8) != 0)
+        return true;
+    for (size_t i = 8; i + 8 <= n;) {
+        const uint64_t nLength = uint64_t(p[i]) << 24 | uint64_t(p[i + 1]) << 16 | uint64_t(p[i + 2]) << 8 | p[i + 3];
+        if (nLength > n - i - 8)
+            return false;
+        i += 12 + size_t(nLength);  // length, type, data and CRC
+    }
+    return true;
+}
+
 bool IsReadable(int nType)
 {
     return nType == PICTURE_BMP || nType == PICTURE_GIF || nType == PICTURE_JPG || nType == PICTURE_PNG ||
@@ -126,6 +143,10 @@ int CPictureDecoder::Decode(const uint8_t* pData, size_t nSize, int nType)
     const size_t nJpegStart = JpegStart(pData, nSize);
     if (nJpegStart && !JpegHuffmanTablesFit(pData, nSize, nJpegStart)) {
         WriteGameLog("图片数据损坏,格式%d无法解码!", nType);
+        return 0;
+    }
+    if (!PngChunksFit(pData, nSize)) {
+        WriteGameLog("图片数据块长度超出数据,格式%d无法解码!", nType);
         return 0;
     }
     int nChannels = 0;

@@ -274,12 +274,21 @@ TEST(ImageDecode, RefusesOtherFormatsAndCorruptData)
         std::memcpy(&huge[nField], "\x88\x13\0\0", 4);
     // A Huffman table whose counts add up to 356 codes, past the reader's 256.
     const Bytes jpegOverlongTable = {0xff, 0xd8, 0xff, 0xc4, 0x01, 0xa2, 0x00, 0xee, 0x76};
+    // A PNG data chunk claiming 512 MB that the file does not hold.
+    Bytes pngClaimingTooMuch(bmp.begin(), bmp.begin());
+    {
+        const Bytes png = Png(1, 1, 2, {1, 2, 3});
+        pngClaimingTooMuch.assign(png.begin(), png.begin() + 8 + 25);
+        PngChunk(pngClaimingTooMuch, "IDAT", {0x78, 0x01});
+        pngClaimingTooMuch[8 + 25] = 0x20;  // length 0x20000002
+    }
     Bytes jpegAfterFill = jpegOverlongTable;
     jpegAfterFill.insert(jpegAfterFill.begin(), {0xff, 0xff});
     struct Case {
         const char* name;
         const Bytes* data;
         const char* szExt;
+        const char* pszLogged = nullptr;  // refused by the picture layer before the reader
     } cases[] = {
         {"unknown extension", &bmp, ".xyz"},
         {"extension in upper case", &bmp, ".BMP"},
@@ -293,6 +302,7 @@ TEST(ImageDecode, RefusesOtherFormatsAndCorruptData)
         {"JPEG Huffman table over 256 codes", &jpegOverlongTable, ".jpg"},
         {"the same in a file named .png", &jpegOverlongTable, ".png"},
         {"the same after fill bytes", &jpegAfterFill, ".jpg"},
+        {"PNG chunk longer than the file", &pngClaimingTooMuch, ".png", "图片数据块长度超出数据"},
     };
     // The log clock pinned to a day of its own: the engine tests read theirs
     // from the same folder at the same time.
@@ -306,6 +316,11 @@ TEST(ImageDecode, RefusesOtherFormatsAndCorruptData)
         EXPECT_EQ(Decode(*c.data, c.szExt, image), 0) << c.name;
         EXPECT_EQ(image.m_pPixels, nullptr) << c.name;
         EXPECT_GT(LogBytes(kLogFile), nLogged) << c.name;
+        if (c.pszLogged) {
+            std::ifstream in(kLogFile, std::ios::binary);
+            const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_NE(log.find(c.pszLogged, nLogged), std::string::npos) << c.name;
+        }
     }
     LogFileSetClock(nullptr);
     remove(kLogFile);
