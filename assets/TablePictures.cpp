@@ -17,22 +17,22 @@ typedef std::function<void(const CDescription&, const CGlyphFont&, int nFrame, C
 const Argb kBlack = 0xFF000000;
 const Argb kWhite = 0xFFFFFFFF;
 
-TextStyle StyleOf(const CDescription& spec, double dDefaultSize, Argb defaultColour)
+TextStyle StyleOf(const CDescription& desc, double dDefaultSize, Argb defaultColour)
 {
     TextStyle style;
-    style.dSize = spec.Int("text-size", int(dDefaultSize));
-    style.colour = spec.Colour("text-colour", defaultColour);
-    style.outline = spec.Colour("outline", 0);
-    style.nOutline = AlphaOf(style.outline) ? spec.Int("outline-width", 2) : 0;
-    style.nSpacing = spec.Int("spacing", 0);
-    style.nBold = spec.Int("bold", 0);
+    style.dSize = desc.Int("text-size", int(dDefaultSize));
+    style.colour = desc.Colour("text-colour", defaultColour);
+    style.outline = desc.Colour("outline", 0);
+    style.nOutline = AlphaOf(style.outline) ? desc.Int("outline-width", 2) : 0;
+    style.nSpacing = desc.Int("spacing", 0);
+    style.nBold = desc.Int("bold", 0);
     return style;
 }
 
 // "x y w h fill border" rectangles and "cx cy size colour text" labels.
-void DrawBoxesAndLabels(const CDescription& spec, const CGlyphFont& font, CCanvas& canvas)
+void DrawBoxesAndLabels(const CDescription& desc, const CGlyphFont& font, CCanvas& canvas)
 {
-    for (const std::string& strBox : spec.All("box")) {
+    for (const std::string& strBox : desc.All("box")) {
         const std::vector<std::string> w = SplitWords(strBox);
         Argb fill = 0, border = 0;
         if (w.size() < 5 || !ParseColour(w[4], fill))
@@ -43,33 +43,33 @@ void DrawBoxesAndLabels(const CDescription& spec, const CGlyphFont& font, CCanva
         if (w.size() > 5 && ParseColour(w[5], border))
             canvas.StrokeRoundRect(x, y, bw, bh, 4, 1, border);
     }
-    for (const std::string& strLabel : spec.All("label")) {
+    for (const std::string& strLabel : desc.All("label")) {
         const std::vector<std::string> w = SplitWords(strLabel);
         TextStyle style;
         if (w.size() < 5 || !ParseColour(w[3], style.colour))
             continue;
         style.dSize = atof(w[2].c_str());
-        style.outline = spec.Colour("label-outline", 0);
+        style.outline = desc.Colour("label-outline", 0);
         style.nOutline = AlphaOf(style.outline) ? 1 : 0;
         const size_t nText = strLabel.find(w[4], strLabel.find(w[3]) + w[3].size());
         font.DrawCentred(canvas, strLabel.substr(nText), atof(w[0].c_str()), atof(w[1].c_str()), style);
     }
 }
 
-void PaintPanel(const CDescription& spec, const CGlyphFont& font, int nFrame, CCanvas& canvas)
+void PaintPanel(const CDescription& desc, const CGlyphFont& font, int nFrame, CCanvas& canvas)
 {
-    const double r = spec.Int("radius", 6), bw = spec.Int("border-width", 2);
-    const Argb fill = spec.Colour("fill", 0xFF2E5E3E);
-    canvas.FillRoundRect(0, 0, canvas.Width(), canvas.Height(), r, fill, spec.Colour("fill2", fill));
-    if (spec.Has("border"))
-        canvas.StrokeRoundRect(0, 0, canvas.Width(), canvas.Height(), r, bw, spec.Colour("border", kWhite));
-    DrawBoxesAndLabels(spec, font, canvas);
-    if (spec.Has("text")) {
-        TextStyle style = StyleOf(spec, canvas.Height() * 0.5, kWhite);
-        const std::vector<std::string> alphas = spec.Words("frame-alpha");
+    const double r = desc.Int("radius", 6), bw = desc.Int("border-width", 2);
+    const Argb fill = desc.Colour("fill", 0xFF2E5E3E);
+    canvas.FillRoundRect(0, 0, canvas.Width(), canvas.Height(), r, fill, desc.Colour("fill2", fill));
+    if (desc.Has("border"))
+        canvas.StrokeRoundRect(0, 0, canvas.Width(), canvas.Height(), r, bw, desc.Colour("border", kWhite));
+    DrawBoxesAndLabels(desc, font, canvas);
+    if (desc.Has("text")) {
+        TextStyle style = StyleOf(desc, canvas.Height() * 0.5, kWhite);
+        const std::vector<std::string> alphas = desc.Words("frame-alpha");
         if (nFrame < int(alphas.size()))
             style.colour = Faded(style.colour, atoi(alphas[nFrame].c_str()));
-        font.DrawCentred(canvas, spec.Text("text"), canvas.Width() / 2.0, canvas.Height() / 2.0, style);
+        font.DrawCentred(canvas, desc.Text("text"), canvas.Width() / 2.0, canvas.Height() / 2.0, style);
     }
 }
 
@@ -90,24 +90,24 @@ void DrawButtonFace(CCanvas& canvas, const CGlyphFont& font, double x, double y,
     font.DrawCentred(canvas, strText, x + w / 2 + dPress, y + h / 2 + dPress, style);
 }
 
-void PaintButton(const CDescription& spec, const CGlyphFont& font, int nFrame, CCanvas& canvas)
+void PaintButton(const CDescription& desc, const CGlyphFont& font, int nFrame, CCanvas& canvas)
 {
-    TextStyle style = StyleOf(spec, canvas.Height() * 0.55, kWhite);
-    style.outline = spec.Colour("outline", 0x80000000);
+    TextStyle style = StyleOf(desc, canvas.Height() * 0.55, kWhite);
+    style.outline = desc.Colour("outline", 0x80000000);
     style.nOutline = 1;
-    DrawButtonFace(canvas, font, 0, 0, canvas.Width(), canvas.Height(), spec.Int("radius", 6),
-                   spec.Colour("fill", 0xFF2F7D32), spec.Colour("border", 0xFFF0E0A0), spec.Text("text"), style,
+    DrawButtonFace(canvas, font, 0, 0, canvas.Width(), canvas.Height(), desc.Int("radius", 6),
+                   desc.Colour("fill", 0xFF2F7D32), desc.Colour("border", 0xFFF0E0A0), desc.Text("text"), style,
                    nFrame % 4);
 }
 
-void PaintStrip(const CDescription& spec, const CGlyphFont& font, int, CCanvas& canvas)
+void PaintStrip(const CDescription& desc, const CGlyphFont& font, int, CCanvas& canvas)
 {
-    const int nCells = std::max(spec.Int("cells", 1), 1);
+    const int nCells = std::max(desc.Int("cells", 1), 1);
     const double w = double(canvas.Width()) / nCells;
-    const std::vector<std::string> texts = spec.Words("texts");
-    const std::vector<Argb> colours = spec.Colours("colours");
-    TextStyle style = StyleOf(spec, w * 0.8, kWhite);
-    style.outline = spec.Colour("outline", 0xFF000000);
+    const std::vector<std::string> texts = desc.Words("texts");
+    const std::vector<Argb> colours = desc.Colours("colours");
+    TextStyle style = StyleOf(desc, w * 0.8, kWhite);
+    style.outline = desc.Colour("outline", 0xFF000000);
     style.nOutline = 1;
     for (int i = 0; i < nCells; ++i)
         DrawButtonFace(canvas, font, i * w + 1, 1, w - 2, canvas.Height() - 2, 5,
@@ -115,9 +115,9 @@ void PaintStrip(const CDescription& spec, const CGlyphFont& font, int, CCanvas& 
                        i < int(texts.size()) ? texts[i] : std::string(), style, 0);
 }
 
-void PaintDigits(const CDescription& spec, const CGlyphFont& font, int nFrame, CCanvas& canvas)
+void PaintDigits(const CDescription& desc, const CGlyphFont& font, int nFrame, CCanvas& canvas)
 {
-    TextStyle style = StyleOf(spec, canvas.Height() * 0.95, 0xFFFFD700);
+    TextStyle style = StyleOf(desc, canvas.Height() * 0.95, 0xFFFFD700);
     const double w = canvas.Width() / 10.0;
     if (nFrame == 0) {
         for (int d = 0; d < 10; ++d)
@@ -125,14 +125,14 @@ void PaintDigits(const CDescription& spec, const CGlyphFont& font, int nFrame, C
         return;
     }
     style.dSize = canvas.Height() * 0.8;
-    font.DrawCentred(canvas, spec.Text("symbol"), canvas.Height() / 2.0, canvas.Height() / 2.0, style);
+    font.DrawCentred(canvas, desc.Text("symbol"), canvas.Height() / 2.0, canvas.Height() / 2.0, style);
 }
 
-void PaintStamp(const CDescription& spec, const CGlyphFont& font, int nFrame, CCanvas& canvas)
+void PaintStamp(const CDescription& desc, const CGlyphFont& font, int nFrame, CCanvas& canvas)
 {
     const double w = canvas.Width(), h = canvas.Height();
-    const std::string strShape = spec.Text("shape", "seal");
-    const Argb fill = spec.Colour("fill", 0xFFC62828), border = spec.Colour("border", 0xFFFFE082);
+    const std::string strShape = desc.Text("shape", "seal");
+    const Argb fill = desc.Colour("fill", 0xFFC62828), border = desc.Colour("border", 0xFFFFE082);
     if (strShape == "circle") {
         canvas.FillEllipse(w / 2, h / 2, w / 2 - 1, h / 2 - 1, fill);
         canvas.StrokeEllipse(w / 2, h / 2, w / 2 - 1, h / 2 - 1, std::max(w / 16, 2.0), border);
@@ -143,13 +143,13 @@ void PaintStamp(const CDescription& spec, const CGlyphFont& font, int nFrame, CC
         canvas.FillRoundRect(1, 1, w - 2, h - 2, std::min(w, h) / 8, fill);
         canvas.StrokeRoundRect(4, 4, w - 8, h - 8, std::min(w, h) / 10, std::max(std::min(w, h) / 24, 2.0), border);
     }
-    TextStyle style = StyleOf(spec, std::min(w, h) * 0.5, kWhite);
-    const std::vector<std::string> alphas = spec.Words("frame-alpha");
+    TextStyle style = StyleOf(desc, std::min(w, h) * 0.5, kWhite);
+    const std::vector<std::string> alphas = desc.Words("frame-alpha");
     if (nFrame < int(alphas.size()))
         style.colour = Faded(style.colour, atoi(alphas[nFrame].c_str()));
     // Several characters stand in lines of at most "per-line" characters.
-    const std::vector<std::string> characters = SplitUtf8(spec.Text("text"));
-    const int nPerLine = std::max(spec.Int("per-line", int(characters.size())), 1);
+    const std::vector<std::string> characters = SplitUtf8(desc.Text("text"));
+    const int nPerLine = std::max(desc.Int("per-line", int(characters.size())), 1);
     const int nLines = (int(characters.size()) + nPerLine - 1) / nPerLine;
     for (int line = 0; line < nLines; ++line) {
         std::string strLine;
@@ -160,19 +160,19 @@ void PaintStamp(const CDescription& spec, const CGlyphFont& font, int nFrame, CC
     }
 }
 
-void PaintGlow(const CDescription& spec, const CGlyphFont&, int, CCanvas& canvas)
+void PaintGlow(const CDescription& desc, const CGlyphFont&, int, CCanvas& canvas)
 {
-    const Argb c = spec.Colour("colour", 0xFFFFE066);
-    const int nRing = spec.Int("ring", 5);
+    const Argb c = desc.Colour("colour", 0xFFFFE066);
+    const int nRing = desc.Int("ring", 5);
     for (int i = 0; i < nRing; ++i)
         canvas.StrokeRoundRect(i, i, canvas.Width() - 2 * i, canvas.Height() - 2 * i, 6, 1.2,
                                Faded(c, 30 + 70 * (i + 1) / nRing));
 }
 
-void PaintBar(const CDescription& spec, const CGlyphFont&, int, CCanvas& canvas)
+void PaintBar(const CDescription& desc, const CGlyphFont&, int, CCanvas& canvas)
 {
-    const std::string strPart = spec.Text("part", "middle");
-    const Argb fill = spec.Colour("fill", 0xC0102818), border = spec.Colour("border", 0xFFE0C060);
+    const std::string strPart = desc.Text("part", "middle");
+    const Argb fill = desc.Colour("fill", 0xC0102818), border = desc.Colour("border", 0xFFE0C060);
     const double w = canvas.Width(), h = canvas.Height(), r = 8;
     // The caps are halves of a rounded box; the middle piece is the straight part.
     const double x = strPart == "right" ? -r : 0, bw = strPart == "middle" ? w + 4 * r : w + r;
@@ -182,26 +182,26 @@ void PaintBar(const CDescription& spec, const CGlyphFont&, int, CCanvas& canvas)
 }
 
 // The character of a card face, the second copy upside down at the bottom.
-CCanvas CardFace(const CDescription& spec, const CGlyphFont& font, int nKind, int nShape)
+CCanvas CardFace(const CDescription& desc, const CGlyphFont& font, int nKind, int nShape)
 {
-    const std::vector<std::string> cell = spec.Words("cell");
+    const std::vector<std::string> cell = desc.Words("cell");
     const int w = cell.size() == 2 ? atoi(cell[0].c_str()) : 25, h = cell.size() == 2 ? atoi(cell[1].c_str()) : 120;
     CCanvas face(w, h);
-    const std::vector<Argb> colours = spec.Colours("colours");
+    const std::vector<Argb> colours = desc.Colours("colours");
     const Argb ink = colours.empty() ? kBlack : colours[nKind % colours.size()];
-    face.FillRoundRect(0, 0, w, h, 3, spec.Colour("face", 0xFF23262E), Shaded(spec.Colour("face", 0xFF23262E), -25));
-    face.StrokeRoundRect(0, 0, w, h, 3, 1, spec.Colour("edge", 0xFFD8D8D8));
+    face.FillRoundRect(0, 0, w, h, 3, desc.Colour("face", 0xFF23262E), Shaded(desc.Colour("face", 0xFF23262E), -25));
+    face.StrokeRoundRect(0, 0, w, h, 3, 1, desc.Colour("edge", 0xFFD8D8D8));
     // A band of the colour down the middle tells the colour even when only
     // the card's lower part shows.
     face.FillRect(w / 2 - 2, 30, 4, h - 60, Faded(ink, 85));
-    const std::vector<std::string> texts = spec.Words("kind" + std::to_string(nKind));
+    const std::vector<std::string> texts = desc.Words("kind" + std::to_string(nKind));
     const std::string strText = nShape - 1 < int(texts.size()) ? texts[nShape - 1] : std::string();
     TextStyle style;
-    style.dSize = spec.Int("text-size", w - 2);
+    style.dSize = desc.Int("text-size", w - 2);
     style.colour = ink;
-    style.outline = spec.Colour("outline", 0xFF000000);
+    style.outline = desc.Colour("outline", 0xFF000000);
     style.nOutline = 1;
-    style.nBold = spec.Int("bold", 0);
+    style.nBold = desc.Int("bold", 0);
     font.DrawCentred(face, strText, w / 2.0, 14, style);
     CCanvas bottom(w, 28);
     font.DrawCentred(bottom, strText, w / 2.0, 14, style);
@@ -211,14 +211,14 @@ CCanvas CardFace(const CDescription& spec, const CGlyphFont& font, int nKind, in
     return face;
 }
 
-void PaintCards(const CDescription& spec, const CGlyphFont& font, int, CCanvas& canvas)
+void PaintCards(const CDescription& desc, const CGlyphFont& font, int, CCanvas& canvas)
 {
-    const bool bTall = spec.Text("orientation", "long") == "tall";
-    const int nPitch = spec.Int("pitch", 26);
+    const bool bTall = desc.Text("orientation", "long") == "tall";
+    const int nPitch = desc.Int("pitch", 26);
     for (int nKind = 0; nKind < 5; ++nKind)
         for (int nShape = 1; nShape <= (nKind < 4 ? 7 : 5); ++nShape) {
             const int n = nKind * 7 + nShape - 1;
-            const CCanvas face = CardFace(spec, font, nKind, nShape);
+            const CCanvas face = CardFace(desc, font, nKind, nShape);
             if (bTall)
                 canvas.Draw(face.TurnedLeft(), 0, n * nPitch);
             else
@@ -226,24 +226,24 @@ void PaintCards(const CDescription& spec, const CGlyphFont& font, int, CCanvas& 
         }
 }
 
-void PaintBack(const CDescription& spec, const CGlyphFont&, int, CCanvas& canvas)
+void PaintBack(const CDescription& desc, const CGlyphFont&, int, CCanvas& canvas)
 {
     const double w = canvas.Width(), h = canvas.Height();
-    const Argb pattern = spec.Colour("pattern", 0xFFE0B040);
-    canvas.FillRoundRect(0, 0, w, h, 3, spec.Colour("fill", 0xFF1E5AA8), Shaded(spec.Colour("fill", 0xFF1E5AA8), -30));
+    const Argb pattern = desc.Colour("pattern", 0xFFE0B040);
+    canvas.FillRoundRect(0, 0, w, h, 3, desc.Colour("fill", 0xFF1E5AA8), Shaded(desc.Colour("fill", 0xFF1E5AA8), -30));
     for (double y = -w; y < h + w; y += 10) {
         canvas.DrawLine(2, y, w - 2, y + w - 4, 1, Faded(pattern, 60));
         canvas.DrawLine(2, y + w - 4, w - 2, y, 1, Faded(pattern, 60));
     }
-    canvas.StrokeRoundRect(0, 0, w, h, 3, 1.5, spec.Colour("border", 0xFFF4F4F4));
+    canvas.StrokeRoundRect(0, 0, w, h, 3, 1.5, desc.Colour("border", 0xFFF4F4F4));
     canvas.StrokeRoundRect(3, 3, w - 6, h - 6, 2, 1, pattern);
 }
 
-void PaintParticles(const CDescription& spec, const CGlyphFont&, int, CCanvas& canvas)
+void PaintParticles(const CDescription& desc, const CGlyphFont&, int, CCanvas& canvas)
 {
-    const int nCells = std::max(spec.Int("cells", 5), 1);
+    const int nCells = std::max(desc.Int("cells", 5), 1);
     const double w = double(canvas.Width()) / nCells, h = canvas.Height();
-    const std::vector<Argb> colours = spec.Colours("colours");
+    const std::vector<Argb> colours = desc.Colours("colours");
     for (int i = 0; i < nCells; ++i) {
         const Argb c = colours.empty() ? 0xFFFFE066 : colours[i % colours.size()];
         const double cx = i * w + w / 2;
@@ -253,9 +253,9 @@ void PaintParticles(const CDescription& spec, const CGlyphFont&, int, CCanvas& c
     }
 }
 
-void PaintFelt(const CDescription& spec, const CGlyphFont&, int, CCanvas& canvas)
+void PaintFelt(const CDescription& desc, const CGlyphFont&, int, CCanvas& canvas)
 {
-    const Argb c0 = spec.Colour("fill", 0xFF2F7A4A), c1 = spec.Colour("fill2", 0xFF123A22);
+    const Argb c0 = desc.Colour("fill", 0xFF2F7A4A), c1 = desc.Colour("fill2", 0xFF123A22);
     const double w = canvas.Width(), h = canvas.Height();
     for (int y = 0; y < canvas.Height(); ++y)
         for (int x = 0; x < canvas.Width(); ++x) {
@@ -269,17 +269,17 @@ void PaintFelt(const CDescription& spec, const CGlyphFont&, int, CCanvas& canvas
             };
             canvas.Blend(x, y, MakeArgb(255, mix(16), mix(8), mix(0)));
         }
-    const Argb border = spec.Colour("border", 0x80E0C060);
+    const Argb border = desc.Colour("border", 0x80E0C060);
     canvas.StrokeRoundRect(w * 0.06, h * 0.08, w * 0.88, h * 0.84, h * 0.2, 3, border);
 }
 
-void PaintWisp(const CDescription& spec, const CGlyphFont&, int, CCanvas& canvas)
+void PaintWisp(const CDescription& desc, const CGlyphFont&, int, CCanvas& canvas)
 {
     const double w = canvas.Width(), h = canvas.Height();
-    const Argb c = spec.Colour("colour", 0xFF9FE8FF);
+    const Argb c = desc.Colour("colour", 0xFF9FE8FF);
     canvas.FillGlow(w / 2, h / 2, std::min(w, h) / 2, c);
     canvas.FillGlow(w / 2, h / 2, std::min(w, h) / 5, kWhite);
-    const std::vector<Argb> colours = spec.Colours("colours");
+    const std::vector<Argb> colours = desc.Colours("colours");
     for (int i = 0; i < 12; ++i) {
         const double a = i * 0.5236 + 0.2, r = std::min(w, h) * (0.25 + 0.06 * (i % 4));
         canvas.FillStar(w / 2 + r * std::cos(a), h / 2 + r * std::sin(a), 7 - i % 3, 2, 4, i * 15.0,
@@ -300,22 +300,22 @@ const std::map<std::string, Painter>& Painters()
 
 }  // namespace
 
-bool PaintPicture(const CDescription& spec, const CGlyphFont& font, EngineImage& image)
+bool PaintPicture(const CDescription& desc, const CGlyphFont& font, EngineImage& image)
 {
-    auto it = Painters().find(spec.Text("kind"));
-    const std::vector<std::string> size = spec.Words("size");
+    auto it = Painters().find(desc.Text("kind"));
+    const std::vector<std::string> size = desc.Words("size");
     const int nWidth = size.size() == 2 ? atoi(size[0].c_str()) : 0;
     const int nHeight = size.size() == 2 ? atoi(size[1].c_str()) : 0;
-    const int nFrames = spec.Int("frames", 1);
+    const int nFrames = desc.Int("frames", 1);
     if (it == Painters().end() || nWidth <= 0 || nHeight <= 0 || nFrames <= 0 || nWidth > 0xFFFF ||
         nHeight * nFrames > 0xFFFF)
         return false;
-    const int nDelay = spec.Int("delay", 0);
+    const int nDelay = desc.Int("delay", 0);
     MakeBlankPicture(image, uint16_t(nWidth), uint16_t(nHeight), uint16_t(nFrames),
                      IMAGE_KEYED | IMAGE_ALPHA | (nDelay ? uint32_t(IMAGE_ANIMATED) : 0));
     for (int f = 0; f < nFrames; ++f) {
         CCanvas canvas(nWidth, nHeight);
-        it->second(spec, font, f, canvas);
+        it->second(desc, font, f, canvas);
         canvas.CopyToFrame(image, f);
         if (image.m_pDelays)
             image.m_pDelays[f] = uint32_t(nDelay);
@@ -336,15 +336,15 @@ ByteVector BuildTablePalette()
     return EncodeQuad("pal", rgb, 256);
 }
 
-bool BuildTablePack(const std::vector<CDescription>& specs, const CGlyphFont& font, ByteVector& pack,
+bool BuildTablePack(const std::vector<CDescription>& descriptions, const CGlyphFont& font, ByteVector& pack,
                     std::string& strError)
 {
     CPackWriter writer;
-    for (const CDescription& spec : specs) {
+    for (const CDescription& desc : descriptions) {
         std::string strName;
         EngineImage image;
-        if (!Utf8ToGbk(spec.m_strName + ".pps", strName) || !PaintPicture(spec, font, image)) {
-            strError = "cannot make the picture " + spec.m_strName + " (kind " + spec.Text("kind") + ")";
+        if (!Utf8ToGbk(desc.m_strName + ".pps", strName) || !PaintPicture(desc, font, image)) {
+            strError = "cannot make the picture " + desc.m_strName + " (kind " + desc.Text("kind") + ")";
             return false;
         }
         writer.Add(strName.c_str(), EncodePps(image, PPS_ZLIB));

@@ -39,7 +39,7 @@
 
 // Draws every frame of the picture into a 32-bit picture with alpha;
 // false for an unknown kind or a size or frame count that is not positive.
-bool PaintPicture(const CDescription& spec, const CGlyphFont& font, EngineImage& image);
+bool PaintPicture(const CDescription& desc, const CGlyphFont& font, EngineImage& image);
 
 // The shared palette every pack of the table carries ("pal"): a 6 x 6 x 6
 // colour cube, then a grey ramp.
@@ -47,5 +47,5 @@ ByteVector BuildTablePalette();
 
 // The pack: each picture as a .pps keyed by its GBK name. Fails with a
 // message for an unknown kind or a name that has no GBK form.
-bool BuildTablePack(const std::vector<CDescription>& specs, const CGlyphFont& font, ByteVector& pack,
+bool BuildTablePack(const std::vector<CDescription>& descriptions, const CGlyphFont& font, ByteVector& pack,
                     std::string& strError);

@@ -130,10 +130,10 @@ bool ReadDescriptions(const char* szPath, std::vector<CDescription>& blocks)
     return true;
 }
 
-bool LoadDescriptions(const char* szPictures, const char* szFont, std::vector<CDescription>& specs,
+bool LoadDescriptions(const char* szPictures, const char* szFont, std::vector<CDescription>& descriptions,
                       CGlyphFont& font)
 {
-    if (!ReadDescriptions(szPictures, specs))
+    if (!ReadDescriptions(szPictures, descriptions))
         return false;
     if (!font.Load(szFont)) {
         fprintf(stderr, "cannot load the font %s\n", szFont);
@@ -169,13 +169,13 @@ bool WriteNamed(const std::string& strDir, const std::string& strName, const std
 
 int TableSkin(char** argv)
 {
-    std::vector<CDescription> specs;
+    std::vector<CDescription> descriptions;
     CGlyphFont font;
-    if (!LoadDescriptions(argv[2], argv[3], specs, font))
+    if (!LoadDescriptions(argv[2], argv[3], descriptions, font))
         return 1;
     ByteVector pack;
     std::string strError;
-    if (!BuildTablePack(specs, font, pack, strError)) {
+    if (!BuildTablePack(descriptions, font, pack, strError)) {
         fprintf(stderr, "%s\n", strError.c_str());
         return 1;
     }
@@ -245,13 +245,13 @@ int Effect(char** argv)
 // A PAM of every frame, one below another, for ImageMagick to turn into PNG.
 int Picture(char** argv)
 {
-    std::vector<CDescription> specs;
+    std::vector<CDescription> descriptions;
     CGlyphFont font;
-    if (!LoadDescriptions(argv[2], argv[3], specs, font))
+    if (!LoadDescriptions(argv[2], argv[3], descriptions, font))
         return 1;
-    for (const CDescription& spec : specs) {
+    for (const CDescription& desc : descriptions) {
         EngineImage image;
-        if (spec.m_strName != argv[4] || !PaintPicture(spec, font, image))
+        if (desc.m_strName != argv[4] || !PaintPicture(desc, font, image))
             continue;
         const std::string strHeader = "P7\nWIDTH " + std::to_string(image.m_nWidth) + "\nHEIGHT " +
                                       std::to_string(image.m_nHeight * image.m_nFrames) +
