@@ -111,13 +111,9 @@ protected:
     {
         g_nNow = 1000;
         SetEngineClockSource(TestClock);
-        CDocument* pDoc = m_template.OpenDocumentFile(nullptr, FALSE);
-        ASSERT_NE(pDoc, nullptr);
-        POSITION pos = pDoc->GetFirstViewPosition();
-        m_pView = dynamic_cast<CTestTableView*>(pDoc->GetNextView(pos));
+        m_pView = OpenFirstView<CTestTableView>(m_template, 440, 360);
         ASSERT_NE(m_pView, nullptr);
         m_pFrame = m_pView->GetParentFrame();
-        m_pFrame->SetWindowPos(nullptr, 0, 0, 440, 360, SWP_NOZORDER | SWP_NOACTIVATE);
         m_pView->GetClientRect(&m_client);
     }
     void TearDown() override

@@ -10,6 +10,7 @@
 #include "framework/FrameworkMessages.h"
 #include "framework/GameDoc.h"
 #include "framework/win/GameTableView.h"
+#include "tests/framework/win/WindowPump.h"
 #include "tests/script/ScriptedScene.h"
 
 #include <gtest/gtest.h>
@@ -53,13 +54,9 @@ protected:
         g_nNow = kScriptStartTime;
         SetEngineClockSource(TestClock);
         UpdateEngineClock();   // the script starts before the first frame tick reads the clock
-        CDocument* pDoc = m_template.OpenDocumentFile(nullptr, FALSE);
-        ASSERT_NE(pDoc, nullptr);
-        POSITION pos = pDoc->GetFirstViewPosition();
-        m_pView = dynamic_cast<CScriptedTableView*>(pDoc->GetNextView(pos));
+        m_pView = OpenFirstView<CScriptedTableView>(m_template, 440, 360);
         ASSERT_NE(m_pView, nullptr);
         m_pFrame = m_pView->GetParentFrame();
-        m_pFrame->SetWindowPos(nullptr, 0, 0, 440, 360, SWP_NOZORDER | SWP_NOACTIVATE);
         m_pFrame->ShowWindow(SW_SHOWNOACTIVATE);   // frames are presented only while it shows
         SizeClient(80 * kScale, 60 * kScale);
     }

@@ -1,6 +1,6 @@
 #pragma once
 // Test helpers for windows: dispatching the thread's messages for a while,
-// and a view's painting as 32-bit pixels.
+// opening a document's view, and a view's painting as 32-bit pixels.
 
 #include "platform/mfc/win/Mfc.h"
 
@@ -29,6 +29,22 @@ inline void PumpFor(DWORD nMs)
 {
     const DWORD nStart = GetTickCount();
     PumpUntil([&] { return GetTickCount() - nStart >= nMs; }, nMs + 1000);
+}
+
+// Opens the template's document and gives its first view as a View (null
+// when there is none or it is another class), its frame placed at (0, 0)
+// with the size given.
+template <class View> View* OpenFirstView(CDocTemplate& docTemplate, int nFrameWidth, int nFrameHeight)
+{
+    CDocument* pDoc = docTemplate.OpenDocumentFile(nullptr, FALSE);
+    if (!pDoc)
+        return nullptr;
+    POSITION pos = pDoc->GetFirstViewPosition();
+    View* pView = dynamic_cast<View*>(pDoc->GetNextView(pos));
+    if (pView)
+        pView->GetParentFrame()->SetWindowPos(nullptr, 0, 0, nFrameWidth, nFrameHeight,
+                                              SWP_NOZORDER | SWP_NOACTIVATE);
+    return pView;
 }
 
 // What the view's OnDraw paints into a top-down 32-bit picture of the size

@@ -34,13 +34,9 @@ protected:
     {
         ResourceManager::Instance().SetSoundSystem(&m_sounds);
         ResourceManager::Instance().SetAlerts(&m_sounds);
-        CDocument* pDoc = m_template.OpenDocumentFile(nullptr, FALSE);
-        ASSERT_NE(pDoc, nullptr);
-        POSITION pos = pDoc->GetFirstViewPosition();
-        m_pView = dynamic_cast<CGameTableView*>(pDoc->GetNextView(pos));
+        m_pView = OpenFirstView<CGameTableView>(m_template, 1040, 800);
         ASSERT_NE(m_pView, nullptr);
         m_pFrame = m_pView->GetParentFrame();
-        m_pFrame->SetWindowPos(nullptr, 0, 0, 1040, 800, SWP_NOZORDER | SWP_NOACTIVATE);
         m_pFrame->ShowWindow(SW_SHOWNOACTIVATE);
     }
     void TearDown() override
