@@ -10,17 +10,26 @@
 
 namespace {
 
+// A file the JPEG reader takes as one: fill bytes, then the start-of-image
+// marker. Its size is not asked for: the header reader itself would meet
+// the Huffman tables the picture layer checks first.
+bool IsJpeg(const std::vector<uint8_t>& file)
+{
+    size_t i = 0;
+    while (i < file.size() && file[i] == 0xFF)
+        ++i;
+    return i > 0 && (i == file.size() || file[i] == 0xD8);
+}
+
 // Decoding a large picture takes long and reaches no code a small one does
 // not; the refusal of pictures over the decoder's limit has a test of its own.
-// (Not asked for JPEG content: the header reader itself would meet the
-// Huffman tables the picture layer checks first.)
 bool WorthDecoding(const std::vector<uint8_t>& file)
 {
     int w = 0, h = 0, nChannels = 0;
-    if (file.empty() || file[0] == 0xFF)
+    if (IsJpeg(file))
         return true;
     return !stbi_info_from_memory(file.data(), int(file.size()), &w, &h, &nChannels) ||
-           int64_t(w) * h <= 512 * 512;
+           int64_t(w) * h <= 128 * 128;
 }
 
 } // namespace
