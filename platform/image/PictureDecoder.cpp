@@ -32,6 +32,11 @@ const struct {
 // allocated, so that a few bytes of a pack cannot make it reserve gigabytes.
 const uint64_t kMaxFramePixels = 4096u * 4096u;
 
+// The GIF reader keeps every frame at the full screen size, however small
+// the frame's own rectangle: a few bytes per frame can reserve 64 MB each.
+// An animation may hold this many pixels over all its frames.
+const uint64_t kMaxAnimationPixels = 4 * kMaxFramePixels;
+
 // The JPEG reader builds each Huffman table into arrays of 256 codes without
 // checking that the table's sixteen counts add up to no more; a table that
 // claims more writes past them. Walks the marker segments from offset i, just
@@ -99,6 +104,34 @@ bool PngChunksFit(const uint8_t* p, size_t n)
     return true;
 }
 
+// The image descriptors of a GIF, counted by walking its blocks up to the
+// trailer, a block the reader would refuse, or the end of the data.
+uint64_t GifFrameCount(const uint8_t* p, size_t n)
+{
+    if (n < 13 || memcmp(p, "GIF", 3) != 0)
+        return 0;
+    auto skipSubBlocks = [&](size_t i) {
+        while (i < n && p[i] != 0)
+            i += 1 + size_t(p[i]);
+        return i + 1;
+    };
+    auto colourTable = [](uint8_t nFlags) { return (nFlags & 0x80) ? size_t(3) << ((nFlags & 7) + 1) : 0; };
+    uint64_t nFrames = 0;
+    for (size_t i = 13 + colourTable(p[10]); i < n;) {
+        if (p[i] == 0x21) {           // extension: label, then sub-blocks
+            i = skipSubBlocks(i + 2);
+        } else if (p[i] == 0x2C) {    // image descriptor, local table, code size, sub-blocks
+            ++nFrames;
+            if (i + 10 > n)
+                break;
+            i = skipSubBlocks(i + 11 + colourTable(p[i + 9]));
+        } else {
+            break;
+        }
+    }
+    return nFrames;
+}
+
 bool IsReadable(int nType)
 {
     return nType == PICTURE_BMP || nType == PICTURE_GIF || nType == PICTURE_JPG || nType == PICTURE_PNG ||
@@ -153,6 +186,12 @@ int CPictureDecoder::Decode(const uint8_t* pData, size_t nSize, int nType)
     if (stbi_info_from_memory(pData, int(nSize), &m_nWidth, &m_nHeight, &nChannels) &&
         uint64_t(m_nWidth) * uint64_t(m_nHeight) > kMaxFramePixels) {
         WriteGameLog("图片%dx%d过大!", m_nWidth, m_nHeight);
+        Clear();
+        return 0;
+    }
+    const uint64_t nGifFrames = nType == PICTURE_GIF ? GifFrameCount(pData, nSize) : 0;
+    if (nGifFrames * uint64_t(m_nWidth) * uint64_t(m_nHeight) > kMaxAnimationPixels) {
+        WriteGameLog("动画%dx%d共%llu帧,过大!", m_nWidth, m_nHeight, static_cast<unsigned long long>(nGifFrames));
         Clear();
         return 0;
     }

@@ -282,6 +282,11 @@ TEST(ImageDecode, RefusesOtherFormatsAndCorruptData)
         PngChunk(pngClaimingTooMuch, "IDAT", {0x78, 0x01});
         pngClaimingTooMuch[8 + 25] = 0x20;  // length 0x20000002
     }
+    // Five 2 x 1 frames on a 4096 x 4096 screen: the reader would keep
+    // five full screens.
+    Bytes gifOfManyScreens = Gif(Bytes(12), std::vector<std::pair<int, Bytes>>(5, {1, {0, 1}}));
+    for (size_t nField : {6u, 8u})
+        std::memcpy(&gifOfManyScreens[nField], "\x00\x10", 2);
     Bytes jpegAfterFill = jpegOverlongTable;
     jpegAfterFill.insert(jpegAfterFill.begin(), {0xff, 0xff});
     struct Case {
@@ -303,6 +308,7 @@ TEST(ImageDecode, RefusesOtherFormatsAndCorruptData)
         {"the same in a file named .png", &jpegOverlongTable, ".png"},
         {"the same after fill bytes", &jpegAfterFill, ".jpg"},
         {"PNG chunk longer than the file", &pngClaimingTooMuch, ".png", "图片数据块长度超出数据"},
+        {"GIF frames over 4 x 4096 x 4096 pixels in all", &gifOfManyScreens, ".gif", "共5帧"},
     };
     // The log clock pinned to a day of its own: the engine tests read theirs
     // from the same folder at the same time.
