@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <jpeglib.h>
 
+#include "CorruptScanJpeg.h"
+
 #include "engine/EngineSupport.h"
 #include "support/LogFile.h"
 
@@ -287,6 +289,7 @@ TEST(ImageDecode, RefusesOtherFormatsAndCorruptData)
     Bytes gifOfManyScreens = Gif(Bytes(12), std::vector<std::pair<int, Bytes>>(5, {1, {0, 1}}));
     for (size_t nField : {6u, 8u})
         std::memcpy(&gifOfManyScreens[nField], "\x00\x10", 2);
+    const Bytes jpegCorruptScan(std::begin(kCorruptScanJpeg), std::end(kCorruptScanJpeg));
     Bytes jpegAfterFill = jpegOverlongTable;
     jpegAfterFill.insert(jpegAfterFill.begin(), {0xff, 0xff});
     struct Case {
@@ -307,6 +310,7 @@ TEST(ImageDecode, RefusesOtherFormatsAndCorruptData)
         {"JPEG Huffman table over 256 codes", &jpegOverlongTable, ".jpg"},
         {"the same in a file named .png", &jpegOverlongTable, ".png"},
         {"the same after fill bytes", &jpegAfterFill, ".jpg"},
+        {"JPEG scan of unknown codes", &jpegCorruptScan, ".jpg"},
         {"PNG chunk longer than the file", &pngClaimingTooMuch, ".png", "图片数据块长度超出数据"},
         {"GIF frames over 4 x 4096 x 4096 pixels in all", &gifOfManyScreens, ".gif", "共5帧"},
     };
