@@ -39,13 +39,17 @@ const uint64_t kMaxAnimationPixels = 4 * kMaxFramePixels;
 
 // The JPEG reader builds each Huffman table into arrays of 256 codes without
 // checking that the table's sixteen counts add up to no more; a table that
-// claims more writes past them. Walks the marker segments from offset i, just
-// after the start-of-image marker (the entropy-coded data of each scan
-// skipped), and answers false for such a table. Bytes past the end read as
-// 0, as the reader reads them.
-bool JpegHuffmanTablesFit(const uint8_t* p, size_t n, size_t i)
+// claims more writes past them. It also decodes a scan with whatever tables
+// the scan names, defined or not: an undefined one is memory left from
+// earlier, whose codes index far outside the table. Walks the marker
+// segments from offset i, just after the start-of-image marker (the
+// entropy-coded data of each scan skipped), and answers false for either.
+// Bytes past the end read as 0, as the reader reads them.
+bool JpegHuffmanTablesSafe(const uint8_t* p, size_t n, size_t i)
 {
     auto byteAt = [&](size_t k) -> unsigned { return k < n ? p[k] : 0u; };
+    unsigned nDefined[2] = {0, 0};  // a bit per table id, DC and AC
+    bool bProgressive = false;
     while (i + 1 < n) {
         if (p[i] != 0xFF) {
             ++i;  // entropy-coded data of a scan
@@ -60,6 +64,8 @@ bool JpegHuffmanTablesFit(const uint8_t* p, size_t n, size_t i)
             return true;
         const size_t nSegment = (byteAt(i + 2) << 8) | byteAt(i + 3);
         const size_t nEnd = i + 2 + nSegment;
+        if (nMarker == 0xC2)
+            bProgressive = true;
         if (nMarker == 0xC4) {
             for (size_t t = i + 4; t < nEnd && t < n;) {
                 unsigned nCodes = 0;
@@ -67,7 +73,23 @@ bool JpegHuffmanTablesFit(const uint8_t* p, size_t n, size_t i)
                     nCodes += byteAt(t + c);
                 if (nCodes > 256)
                     return false;
+                nDefined[(byteAt(t) >> 4) & 1] |= 1u << (byteAt(t) & 15);
                 t += 17 + nCodes;
+            }
+        }
+        if (nMarker == 0xDA) {
+            // A progressive scan of DC coefficients uses only DC tables, and
+            // its refinements none; one of AC coefficients only AC tables.
+            const size_t nComponents = byteAt(i + 4);
+            const unsigned nSpectralStart = byteAt(i + 5 + 2 * nComponents);
+            const unsigned nApproximationHigh = byteAt(i + 7 + 2 * nComponents) >> 4;
+            const bool bUsesDc = !bProgressive || (nSpectralStart == 0 && nApproximationHigh == 0);
+            const bool bUsesAc = !bProgressive || nSpectralStart > 0;
+            for (size_t c = 0; c < nComponents; ++c) {
+                const unsigned nTables = byteAt(i + 6 + 2 * c);
+                if ((bUsesDc && !((nDefined[0] >> (nTables >> 4)) & 1)) ||
+                    (bUsesAc && !((nDefined[1] >> (nTables & 15)) & 1)))
+                    return false;
             }
         }
         i = nEnd;
@@ -174,8 +196,8 @@ int CPictureDecoder::Decode(const uint8_t* pData, size_t nSize, int nType)
     }
     // The reader tells formats by their content, whatever the extension.
     const size_t nJpegStart = JpegStart(pData, nSize);
-    if (nJpegStart && !JpegHuffmanTablesFit(pData, nSize, nJpegStart)) {
-        WriteGameLog("图片数据损坏,格式%d无法解码!", nType);
+    if (nJpegStart && !JpegHuffmanTablesSafe(pData, nSize, nJpegStart)) {
+        WriteGameLog("图片哈夫曼表损坏,格式%d无法解码!", nType);
         return 0;
     }
     if (!PngChunksFit(pData, nSize)) {

@@ -12,6 +12,7 @@
 #include "engine/EngineSupport.h"
 #include "support/LogFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -289,6 +290,14 @@ TEST(ImageDecode, RefusesOtherFormatsAndCorruptData)
     Bytes gifOfManyScreens = Gif(Bytes(12), std::vector<std::pair<int, Bytes>>(5, {1, {0, 1}}));
     for (size_t nField : {6u, 8u})
         std::memcpy(&gifOfManyScreens[nField], "\x00\x10", 2);
+    // The scan of a grey JPEG names tables 1, which the file never defines.
+    Bytes jpegUndefinedTables = Jpeg(8, 8, false);
+    {
+        const Bytes sos = {0xff, 0xda};
+        auto it = std::search(jpegUndefinedTables.begin(), jpegUndefinedTables.end(), sos.begin(), sos.end());
+        ASSERT_NE(it, jpegUndefinedTables.end());
+        it[6] = 0x11;  // after the marker, length, count and component id
+    }
     const Bytes jpegCorruptScan(std::begin(kCorruptScanJpeg), std::end(kCorruptScanJpeg));
     Bytes jpegAfterFill = jpegOverlongTable;
     jpegAfterFill.insert(jpegAfterFill.begin(), {0xff, 0xff});
@@ -307,10 +316,11 @@ TEST(ImageDecode, RefusesOtherFormatsAndCorruptData)
         {"WMF", &bmp, ".wmf"},
         {"truncated PNG", &corrupt, ".png"},
         {"frame over 4096 x 4096 pixels", &huge, ".bmp"},
-        {"JPEG Huffman table over 256 codes", &jpegOverlongTable, ".jpg"},
-        {"the same in a file named .png", &jpegOverlongTable, ".png"},
-        {"the same after fill bytes", &jpegAfterFill, ".jpg"},
+        {"JPEG Huffman table over 256 codes", &jpegOverlongTable, ".jpg", "哈夫曼表"},
+        {"the same in a file named .png", &jpegOverlongTable, ".png", "哈夫曼表"},
+        {"the same after fill bytes", &jpegAfterFill, ".jpg", "哈夫曼表"},
         {"JPEG scan of unknown codes", &jpegCorruptScan, ".jpg"},
+        {"JPEG scan naming Huffman tables never defined", &jpegUndefinedTables, ".jpg", "哈夫曼表"},
         {"PNG chunk longer than the file", &pngClaimingTooMuch, ".png", "图片数据块长度超出数据"},
         {"GIF frames over 4 x 4096 x 4096 pixels in all", &gifOfManyScreens, ".gif", "共5帧"},
     };
