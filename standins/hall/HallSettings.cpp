@@ -10,6 +10,7 @@
 #include <cstring>
 
 const char HALL_CAPTION[] = "四色牌";
+const char HALL_PLAYER_NAME[] = "玩家";
 
 namespace {
 
@@ -57,6 +58,12 @@ bool ReadOption(const char* pszOption, const char* pszValue, HallSettings* p)
         return ReadNumber(pszValue, 0, 9999, &p->nTableNo);
     if (is("--chair"))
         return ReadNumber(pszValue, 0, TABLE_CHAIRS - 1, &p->nChair);
+    if (is("--watch-chair")) {
+        p->bWatcher = 1;
+        return ReadNumber(pszValue, 0, TABLE_CHAIRS - 1, &p->nChair);
+    }
+    if (is("--player"))
+        return ReadNumber(pszValue, 1, INT_MAX, &p->nPlayerId);
     if (is("--room-flags"))
         return ReadNumber(pszValue, 0, UINT32_MAX, &p->dwRoomFlags);
     if (is("--watchers"))
@@ -82,6 +89,10 @@ int ParseHallOptions(int argc, const char* const* argv, HallSettings* pSettings)
             return 0;
         }
         ++i;
+    }
+    if (pSettings->bWatcher && pSettings->nUserId == pSettings->nPlayerId) {
+        ZkmLog("hall: the watcher %d cannot be the player he watches", pSettings->nUserId);
+        return 0;
     }
     return 1;
 }
