@@ -20,6 +20,7 @@ const UINT kWatchMs = 100;
 // The settlement of the last round stays this long before the window closes.
 const DWORD kLastSettlementMs = 1500;
 const char kExitReason[] = "有事先走";
+const int kHandSettleTicks = 3;
 
 CUnattendedPlay* g_pRunning = nullptr;   // the timer's receiver
 
@@ -149,7 +150,11 @@ void CUnattendedPlay::Tick()
         DriveSeeCards();
     if (m_settings.bExitRequest && !m_app.IsLookOn())
         DriveExitRequest();
-    const int bWaitForHand = m_settings.bSeeCards && m_app.IsLookOn() && !IsWatchedHandShown();
+    // A watcher's screenshot waits until the watched hand has shown for a
+    // few ticks: the frames that turned its cards up have been drawn by then.
+    const int bWatchHand = m_settings.bSeeCards && m_app.IsLookOn();
+    m_nHandShownTicks = bWatchHand && IsWatchedHandShown() ? m_nHandShownTicks + 1 : 0;
+    const int bWaitForHand = bWatchHand && m_nHandShownTicks < kHandSettleTicks;
     if (m_settings.bScreenshot && scene.IsCountdownShown() && !scene.AnyCardMoving() && !bWaitForHand &&
         pInfo->GetRoundCounter() != m_nShotRound) {
         m_nShotRound = pInfo->GetRoundCounter();

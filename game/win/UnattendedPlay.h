@@ -19,8 +19,8 @@
 //   ReplySeconds=N requests wait at most N seconds for their replies
 //   SeeCards=1     a watcher presses the see-cards button once a round, when
 //                  the scene offers it, and his screenshot waits until the
-//                  watched hand shows; a player allows whoever asks (presses
-//                  "同意" on the see-cards notice)
+//                  watched hand has shown for a moment; a player allows
+//                  whoever asks (presses "同意" on the see-cards notice)
 //   ExitRequest=1  once the first round's deal has settled, the player closes
 //                  the window and, in the dialog that offers, asks the others
 //                  for leave (a reason, then "请求退出"); he plays on
@@ -87,6 +87,7 @@ private:
     int m_bClosing = 0;
     int m_bInTick = 0;             // a press inside a tick may pump messages
     int m_nSeeCardsRound = -1;     // the round the watcher asked in
+    int m_nHandShownTicks = 0;     // ticks in a row the watched hand has shown
     HWND m_hAnsweredNotice = nullptr;
     enum { EXIT_NOT_YET, EXIT_CLOSE_PRESSED, EXIT_ASKED } m_nExitStep = EXIT_NOT_YET;
 };
