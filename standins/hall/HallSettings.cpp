@@ -90,9 +90,11 @@ int ParseHallOptions(int argc, const char* const* argv, HallSettings* pSettings)
         }
         ++i;
     }
-    if (pSettings->bWatcher && pSettings->nUserId == pSettings->nPlayerId) {
-        ZkmLog("hall: the watcher %d cannot be the player he watches", pSettings->nUserId);
-        return 0;
+    for (int c = 0; pSettings->bWatcher && c < TABLE_CHAIRS; ++c) {
+        if (TableUserId(pSettings->nChair, pSettings->nPlayerId, c) == pSettings->nUserId) {
+            ZkmLog("hall: the watcher %d has the id of the player of chair %d", pSettings->nUserId, c);
+            return 0;
+        }
     }
     return 1;
 }

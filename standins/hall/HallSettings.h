@@ -55,7 +55,7 @@ extern const char HALL_CAPTION[];
 
 // Reads the options (argv[1] on) over the defaults in *pSettings. 0, with a
 // log line naming the option, for an unknown option, a missing or bad value,
-// or a watcher with the id of the player he watches.
+// or a watcher with the id of a player at the table.
 int ParseHallOptions(int argc, const char* const* argv, HallSettings* pSettings);
 
 // The user id of the person at the chair: the hall's user, or with

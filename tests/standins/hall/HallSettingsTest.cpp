@@ -69,8 +69,9 @@ TEST(HallSettingsTest, ValuesThatDoNotFitOrBreakAFieldAreRefused)
         {"--watchers", "-1"},   {"--leave-chair", "4"}, {"--leave-after", "-5"},
         {"--web", longWeb.c_str()}, {"--watch-chair", "4"}, {"--watch-chair", "-1"},
         {"--player", "0"},      {"--watch-chair"},
-        // A watcher of his own chair: the default player id, then one given.
+        // A watcher with a player's id: the default player's, one given, a robot's.
         {"--user", "101", "--watch-chair", "1"}, {"--watch-chair", "0", "--user", "9", "--player", "9"},
+        {"--watch-chair", "0", "--user", "10001"},
     };
     for (const auto& args : cases) {
         HallSettings settings;
