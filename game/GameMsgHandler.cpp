@@ -135,8 +135,10 @@ void CGameMsgHandler::OnAskSeeCards(const void* pData, size_t nLength)
 
 void CGameMsgHandler::OnSeeCardsAnswer(const void* pData, size_t nLength)
 {
+    const AnswerBody answer = BodyAs<AnswerBody>(pData, nLength);
+    ZkmLog("see-cards answer of user %d: %s", answer.head.nUserId, answer.nAnswer ? "allowed" : "declined");
     m_pInfo->SetSeeCardsGranted(1);
-    m_pShell->ShowSeeCardsAnswer(BodyAs<AnswerBody>(pData, nLength));
+    m_pShell->ShowSeeCardsAnswer(answer);
 }
 
 void CGameMsgHandler::OnCardDrawn(const void* pData, size_t nLength)
@@ -201,6 +203,8 @@ void CGameMsgHandler::OnExitRequest(const void* pData, size_t nLength)
 void CGameMsgHandler::OnExitReply(const void* pData, size_t nLength)
 {
     const AnswerBody reply = BodyAs<AnswerBody>(pData, nLength);
+    ZkmLog("exit request of user %d %s by user %d", reply.nUserId, reply.nAnswer ? "agreed to" : "declined",
+           reply.head.nUserId);
     CString strLine;
     strLine.Format(" <c=%d>%s%s%s的退出请求 \r\n", kExitLineColour, GetUserFullName(reply.head.nUserId).GetString(),
                    reply.nAnswer ? "答应" : "拒绝", GetUserFullName(reply.nUserId).GetString());

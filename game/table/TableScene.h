@@ -269,6 +269,8 @@ public:
     void OnStartButton();
     void ResetSeatsIfIdle();
     void RequestSeeCards();
+    // A watcher's see-cards button shows.
+    int IsSeeCardsOffered() const;
     // The chat command "/check online".
     void CheckOnline();
     void SendGameDataKind(int nKind);

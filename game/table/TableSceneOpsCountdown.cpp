@@ -267,6 +267,11 @@ void CTableScene::RequestSeeCards()
     ShowChat(strLine);
 }
 
+int CTableScene::IsSeeCardsOffered() const
+{
+    return m_bWatcher && m_pSeeCardsButton && m_pSeeCardsButton->IsVisible();
+}
+
 void CTableScene::CheckOnline()
 {
     SendGameDataKind(GAME_DATA_PING);

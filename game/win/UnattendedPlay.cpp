@@ -1,5 +1,7 @@
 #include "game/win/UnattendedPlay.h"
 
+#include "framework/win/FrameworkResources.h"
+#include "game/ExitRequestDlg.h"
 #include "game/table/CardSprite.h"
 #include "game/table/SeatArea.h"
 #include "game/win/MainApp.h"
@@ -8,6 +10,7 @@
 #include "platform/mfc/win/TextConv.h"
 #include "support/Log.h"
 
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -16,6 +19,8 @@ const wchar_t kSection[] = L"UNATTENDED";
 const UINT kWatchMs = 100;
 // The settlement of the last round stays this long before the window closes.
 const DWORD kLastSettlementMs = 1500;
+const char kExitReason[] = "有事先走";
+const int kHandSettleTicks = 3;
 
 CUnattendedPlay* g_pRunning = nullptr;   // the timer's receiver
 
@@ -23,6 +28,40 @@ int ReadKey(const std::wstring& file, const wchar_t* pszKey)
 {
     const UINT n = ::GetPrivateProfileIntW(kSection, pszKey, 0, file.c_str());
     return n > 0x7fffffff ? 0 : static_cast<int>(n);
+}
+
+// The shown dialog of this thread (a notice or a modal box) that holds the
+// control, other than hSkip; null for none.
+struct DialogSearch {
+    int nControlId;
+    HWND hSkip;
+    HWND hFound;
+};
+
+BOOL CALLBACK MatchDialog(HWND hWnd, LPARAM lParam)
+{
+    auto* pSearch = reinterpret_cast<DialogSearch*>(lParam);
+    wchar_t szClass[8] = {};
+    ::GetClassNameW(hWnd, szClass, 8);
+    if (hWnd == pSearch->hSkip || !::IsWindowVisible(hWnd) || std::wcscmp(szClass, L"#32770") != 0 ||
+        !::GetDlgItem(hWnd, pSearch->nControlId))
+        return TRUE;
+    pSearch->hFound = hWnd;
+    return FALSE;
+}
+
+HWND FindShownDialog(int nControlId, HWND hSkip)
+{
+    DialogSearch search = { nControlId, hSkip, nullptr };
+    ::EnumThreadWindows(::GetCurrentThreadId(), MatchDialog, reinterpret_cast<LPARAM>(&search));
+    return search.hFound;
+}
+
+CString ControlText(HWND hDialog, int nControlId)
+{
+    wchar_t szText[64] = {};
+    ::GetDlgItemTextW(hDialog, nControlId, szText, 64);
+    return WideToGbk(szText);
 }
 
 }  // namespace
@@ -42,6 +81,8 @@ UnattendedSettings CUnattendedPlay::Load(const char* pszIniFile)
     settings.nTickMs = static_cast<UINT>(ReadKey(file, L"TickMs"));
     settings.nBoxSeconds = ReadKey(file, L"BoxSeconds");
     settings.nReplySeconds = ReadKey(file, L"ReplySeconds");
+    settings.bSeeCards = ReadKey(file, L"SeeCards") ? 1 : 0;
+    settings.bExitRequest = ReadKey(file, L"ExitRequest") ? 1 : 0;
     return settings;
 }
 
@@ -57,9 +98,10 @@ void CUnattendedPlay::Start()
 {
     if (!m_settings.IsActive() || m_nTimer)
         return;
-    ZkmLog("unattended: auto-play %d, rounds %d, screenshot %d, tick %u ms, boxes %d s, replies %d s",
+    ZkmLog("unattended: auto-play %d, rounds %d, screenshot %d, tick %u ms, boxes %d s, replies %d s, "
+           "see cards %d, exit request %d",
            m_settings.bAutoPlay, m_settings.nRounds, m_settings.bScreenshot, m_settings.nTickMs,
-           m_settings.nBoxSeconds, m_settings.nReplySeconds);
+           m_settings.nBoxSeconds, m_settings.nReplySeconds, m_settings.bSeeCards, m_settings.bExitRequest);
     g_pRunning = this;
     m_nTimer = ::SetTimer(nullptr, 0, kWatchMs, &CUnattendedPlay::OnTimer);
 }
@@ -83,8 +125,11 @@ void CUnattendedPlay::OnRoundEnded()
 
 void CALLBACK CUnattendedPlay::OnTimer(HWND, UINT, UINT_PTR, DWORD)
 {
-    if (g_pRunning)
+    if (g_pRunning && !g_pRunning->m_bInTick) {
+        g_pRunning->m_bInTick = 1;
         g_pRunning->Tick();
+        g_pRunning->m_bInTick = 0;
+    }
 }
 
 void CUnattendedPlay::Tick()
@@ -101,7 +146,16 @@ void CUnattendedPlay::Tick()
         }
         return;
     }
-    if (m_settings.bScreenshot && scene.IsCountdownShown() && !scene.AnyCardMoving() &&
+    if (m_settings.bSeeCards)
+        DriveSeeCards();
+    if (m_settings.bExitRequest && !m_app.IsLookOn())
+        DriveExitRequest();
+    // A watcher's screenshot waits until the watched hand has shown for a
+    // few ticks: the frames that turned its cards up have been drawn by then.
+    const int bWatchHand = m_settings.bSeeCards && m_app.IsLookOn();
+    m_nHandShownTicks = bWatchHand && IsWatchedHandShown() ? m_nHandShownTicks + 1 : 0;
+    const int bWaitForHand = bWatchHand && m_nHandShownTicks < kHandSettleTicks;
+    if (m_settings.bScreenshot && scene.IsCountdownShown() && !scene.AnyCardMoving() && !bWaitForHand &&
         pInfo->GetRoundCounter() != m_nShotRound) {
         m_nShotRound = pInfo->GetRoundCounter();
         TakeScreenshot();
@@ -135,4 +189,65 @@ void CUnattendedPlay::TakeScreenshot()
     }
     ZkmLog("unattended: screenshot of round %d, own cards%s", m_nShotRound, static_cast<const char*>(strCards));
     m_app.GetTableScene().SaveScreenshot();
+}
+
+void CUnattendedPlay::DriveSeeCards()
+{
+    CTableScene& scene = m_app.GetTableScene();
+    CGameInfo* pInfo = scene.GetGameInfo();
+    if (m_app.IsLookOn()) {
+        if (!scene.IsSeeCardsOffered() || pInfo->GetSeeCardsGranted() || pInfo->GetRoundCounter() == m_nSeeCardsRound)
+            return;
+        m_nSeeCardsRound = pInfo->GetRoundCounter();
+        ZkmLog("unattended: asking to see the cards of chair %d in round %d", m_app.GetChairNO(), m_nSeeCardsRound);
+        scene.RequestSeeCards();
+        return;
+    }
+    // The notice's "同意" link, clicked: its notification to the notice.
+    const HWND hNotice = FindShownDialog(IDC_SEECARDS_ALLOW, m_hAnsweredNotice);
+    if (!hNotice)
+        return;
+    m_hAnsweredNotice = hNotice;
+    const CString strAsker = ControlText(hNotice, IDC_SEECARDS_NAME);
+    ZkmLog("unattended: allowing %s to see the cards", static_cast<const char*>(strAsker));
+    ::SendMessageW(hNotice, WM_COMMAND, MAKEWPARAM(IDC_SEECARDS_ALLOW, STN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(hNotice, IDC_SEECARDS_ALLOW)));
+}
+
+int CUnattendedPlay::IsWatchedHandShown() const
+{
+    const CSeatArea* pSeat = m_app.GetTableScene().GetOwnSeat();
+    int nShown = 0;
+    for (int i = 0; pSeat && i < pSeat->GetCardCount(); ++i) {
+        const CCardSprite* pCard = pSeat->GetCard(i);
+        if (!pCard || pCard->m_nState != CARD_HELD)
+            continue;
+        if (!pCard->m_bFaceUp || pCard->m_nCard < 0)
+            return 0;
+        ++nShown;
+    }
+    return nShown > 0;
+}
+
+void CUnattendedPlay::DriveExitRequest()
+{
+    CTableScene& scene = m_app.GetTableScene();
+    CGameInfo* pInfo = scene.GetGameInfo();
+    CMainFrame* pFrame = m_app.GetMainFrame();
+    if (m_nExitStep == EXIT_NOT_YET) {
+        if (!pFrame || !pInfo->GetStateBit0() || !scene.IsCountdownShown() || scene.AnyCardMoving())
+            return;
+        m_nExitStep = EXIT_CLOSE_PRESSED;
+        ZkmLog("unattended: closing the window in round %d", pInfo->GetRoundCounter());
+        pFrame->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+        return;
+    }
+    const HWND hDialog = m_nExitStep == EXIT_CLOSE_PRESSED ? FindShownDialog(CExitRequestDlg::IDC_ASK_LEAVE, nullptr)
+                                                           : nullptr;
+    if (!hDialog)
+        return;
+    m_nExitStep = EXIT_ASKED;
+    ::SetDlgItemTextW(hDialog, CExitRequestDlg::IDC_REASON, GbkToWide(kExitReason).c_str());
+    ZkmLog("unattended: asking for leave");
+    ::SendDlgItemMessageW(hDialog, CExitRequestDlg::IDC_ASK_LEAVE, BM_CLICK, 0, 0);
 }

@@ -17,8 +17,17 @@
 //   BoxSeconds=N   timed message boxes (the lost connection's among them)
 //                  count down at most N seconds
 //   ReplySeconds=N requests wait at most N seconds for their replies
+//   SeeCards=1     a watcher presses the see-cards button once a round, when
+//                  the scene offers it, and his screenshot waits until the
+//                  watched hand has shown for a moment; a player allows
+//                  whoever asks (presses "同意" on the see-cards notice)
+//   ExitRequest=1  once the first round's deal has settled, the player closes
+//                  the window and, in the dialog that offers, asks the others
+//                  for leave (a reason, then "请求退出"); he plays on
 //
-// A watcher only takes screenshots and closes; it never plays.
+// A watcher only takes screenshots, asks to see the cards and closes; it
+// never plays. What is pressed is pressed as a person would: the scene's
+// button operation, the notice's link, the dialog's button.
 
 #include "platform/mfc/win/Mfc.h"
 
@@ -31,10 +40,13 @@ struct UnattendedSettings {
     UINT nTickMs = 0;
     int nBoxSeconds = 0;
     int nReplySeconds = 0;
+    int bSeeCards = 0;
+    int bExitRequest = 0;
     // Anything asked of the client at all.
     int IsActive() const
     {
-        return bAutoPlay || nRounds > 0 || bScreenshot || nTickMs > 0 || nBoxSeconds > 0 || nReplySeconds > 0;
+        return bAutoPlay || nRounds > 0 || bScreenshot || nTickMs > 0 || nBoxSeconds > 0 || nReplySeconds > 0 ||
+               bSeeCards || bExitRequest;
     }
 };
 
@@ -59,6 +71,12 @@ private:
     static void CALLBACK OnTimer(HWND hWnd, UINT nMsg, UINT_PTR nId, DWORD dwTime);
     void Tick();
     void TakeScreenshot();
+    // The watcher's see-cards request, the player's answer to one.
+    void DriveSeeCards();
+    // Every held card of the watched chair shows its face.
+    int IsWatchedHandShown() const;
+    // The close, then the leave asked in the exit-request dialog.
+    void DriveExitRequest();
 
     CMainApp& m_app;
     UnattendedSettings m_settings;
@@ -67,4 +85,9 @@ private:
     DWORD m_dwLastRoundEnd = 0;
     int m_nShotRound = -1;
     int m_bClosing = 0;
+    int m_bInTick = 0;             // a press inside a tick may pump messages
+    int m_nSeeCardsRound = -1;     // the round the watcher asked in
+    int m_nHandShownTicks = 0;     // ticks in a row the watched hand has shown
+    HWND m_hAnsweredNotice = nullptr;
+    enum { EXIT_NOT_YET, EXIT_CLOSE_PRESSED, EXIT_ASKED } m_nExitStep = EXIT_NOT_YET;
 };

@@ -11,7 +11,7 @@ CString BuildClientArguments(const HallSettings& settings, HWND hHall)
     CString line;
     line.Format("%d|%s|%d|%d|%d|%d|%d|%d|%d|%d|%s|%d", int(HALL_GAME_ID), static_cast<const char*>(settings.strServer),
                 int(HALL_ROOM_ID), static_cast<int>(reinterpret_cast<intptr_t>(hHall)), 0, settings.nUserId,
-                settings.nTableNo, settings.nChair, 0, 0, HALL_CAPTION, settings.nPort);
+                settings.nTableNo, settings.nChair, settings.bWatcher, 0, HALL_CAPTION, settings.nPort);
     return line;
 }
 

@@ -2,7 +2,8 @@
 // The line the hall starts the client with: twelve '|' fields
 //   game id | server | room id | hall window | kept | user id | table | chair
 //   | watcher | unused | caption | port
-// (the hall window in decimal; the kept and unused fields 0, never a watcher).
+// (the hall window in decimal; the kept and unused fields 0; watcher 1 with
+// --watch-chair).
 
 #include "platform/mfc/core/CString.h"
 #include "standins/hall/HallSettings.h"

@@ -10,6 +10,7 @@
 #include <cstring>
 
 const char HALL_CAPTION[] = "四色牌";
+const char HALL_PLAYER_NAME[] = "玩家";
 
 namespace {
 
@@ -57,6 +58,12 @@ bool ReadOption(const char* pszOption, const char* pszValue, HallSettings* p)
         return ReadNumber(pszValue, 0, 9999, &p->nTableNo);
     if (is("--chair"))
         return ReadNumber(pszValue, 0, TABLE_CHAIRS - 1, &p->nChair);
+    if (is("--watch-chair")) {
+        p->bWatcher = 1;
+        return ReadNumber(pszValue, 0, TABLE_CHAIRS - 1, &p->nChair);
+    }
+    if (is("--player"))
+        return ReadNumber(pszValue, 1, INT_MAX, &p->nPlayerId);
     if (is("--room-flags"))
         return ReadNumber(pszValue, 0, UINT32_MAX, &p->dwRoomFlags);
     if (is("--watchers"))
@@ -82,6 +89,12 @@ int ParseHallOptions(int argc, const char* const* argv, HallSettings* pSettings)
             return 0;
         }
         ++i;
+    }
+    for (int c = 0; pSettings->bWatcher && c < TABLE_CHAIRS; ++c) {
+        if (TableUserId(pSettings->nChair, pSettings->nPlayerId, c) == pSettings->nUserId) {
+            ZkmLog("hall: the watcher %d has the id of the player of chair %d", pSettings->nUserId, c);
+            return 0;
+        }
     }
     return 1;
 }

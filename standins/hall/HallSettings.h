@@ -4,9 +4,14 @@
 // hall's own command line:
 //
 //   Hall [--server HOST] [--port N] [--user ID] [--name NAME] [--table N]
-//        [--chair N] [--room-flags N] [--client PATH] [--reports FILE]
-//        [--watchers N] [--leave-chair N] [--leave-after MS] [--web URL]
-//        [--no-start]
+//        [--chair N] [--watch-chair N] [--player ID] [--room-flags N]
+//        [--client PATH] [--reports FILE] [--watchers N] [--leave-chair N]
+//        [--leave-after MS] [--web URL] [--no-start]
+//
+// --watch-chair starts the client as a watcher of that chair rather than
+// its player: --user and --name are then the watcher's, and --player the
+// user id of the person who plays the chair (the one the server seats
+// there; default 101).
 //
 // After the enter data the hall can announce N watchers of the player's
 // chair (copy-data kind 4, up to one more than the client keeps) and, MS
@@ -22,13 +27,18 @@
 
 #include <cstdint>
 
+// The name the player has when none is given.
+extern const char HALL_PLAYER_NAME[];
+
 struct HallSettings {
     CString strServer = "127.0.0.1";
     int nPort = 21407;
     int nUserId = 101;
-    CString strName = "玩家";
+    CString strName = HALL_PLAYER_NAME;  // the user's; a watched player is HALL_PLAYER_NAME
     int nTableNo = 0;
-    int nChair = 0;
+    int nChair = 0;           // the chair the user plays, or watches
+    int bWatcher = 0;         // 1 (--watch-chair): the user watches nChair
+    int nPlayerId = 101;      // with bWatcher: the user id of nChair's player
     uint32_t dwRoomFlags = 0;
     CString strClient;        // empty: vmbq.exe beside the hall
     CString strReports;       // empty: hall-reports.txt beside the hall
@@ -44,5 +54,13 @@ enum { HALL_GAME_ID = 24, HALL_ROOM_ID = 1, HALL_ROOM_NO = 1, HALL_NOTICE_SECOND
 extern const char HALL_CAPTION[];
 
 // Reads the options (argv[1] on) over the defaults in *pSettings. 0, with a
-// log line naming the option, for an unknown option, a missing or bad value.
+// log line naming the option, for an unknown option, a missing or bad value,
+// or a watcher with the id of a player at the table.
 int ParseHallOptions(int argc, const char* const* argv, HallSettings* pSettings);
+
+// The user id of the person at the chair: the hall's user, or with
+// --watch-chair the player he watches.
+inline int HallPlayerId(const HallSettings& settings)
+{
+    return settings.bWatcher ? settings.nPlayerId : settings.nUserId;
+}

@@ -7,13 +7,32 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+// A watcher of the hall's chair; the name's field is zeroed, so it stays terminated.
+UserRecord MakeWatcherRecord(const HallSettings& settings, int nUserId, const char* pszName)
+{
+    UserRecord record;
+    std::memset(&record, 0, sizeof record);
+    record.nUserId = nUserId;
+    CopyStringN(record.szName, pszName, int(sizeof record.szName) - 1);
+    CopyStringN(record.szLevel, "新手", -1);
+    record.nPortraitId = HallPortraitId(settings.nChair);
+    record.nChair = settings.nChair;
+    record.bLookOn = 1;
+    return record;
+}
+
+}  // namespace
+
 UserRecord MakeHallPlayer(const HallSettings& settings, int nChair)
 {
     UserRecord record;
     std::memset(&record, 0, sizeof record);
-    record.nUserId = TableUserId(settings.nChair, settings.nUserId, nChair);
+    record.nUserId = TableUserId(settings.nChair, HallPlayerId(settings), nChair);
     if (nChair == settings.nChair)
-        CopyStringN(record.szName, settings.strName, int(sizeof record.szName) - 1);  // zeroed: stays terminated
+        CopyStringN(record.szName, settings.bWatcher ? HALL_PLAYER_NAME : static_cast<const char*>(settings.strName),
+                    int(sizeof record.szName) - 1);  // zeroed: stays terminated
     else
         std::snprintf(record.szName, sizeof record.szName, "机器人%d", nChair + 1);
     CopyStringN(record.szLevel, "新手", -1);
@@ -24,22 +43,36 @@ UserRecord MakeHallPlayer(const HallSettings& settings, int nChair)
 
 UserRecord MakeHallWatcher(const HallSettings& settings, int n)
 {
-    UserRecord record;
-    std::memset(&record, 0, sizeof record);
-    record.nUserId = HALL_WATCHER_ID_BASE + n;
-    std::snprintf(record.szName, sizeof record.szName, "旁观者%d", n + 1);
-    CopyStringN(record.szLevel, "新手", -1);
-    record.nPortraitId = HallPortraitId(settings.nChair);
-    record.nChair = settings.nChair;
-    record.bLookOn = 1;
-    return record;
+    char szName[32];
+    std::snprintf(szName, sizeof szName, "旁观者%d", n + 1);
+    return MakeWatcherRecord(settings, HALL_WATCHER_ID_BASE + n, szName);
+}
+
+UserRecord MakeHallSelfWatcher(const HallSettings& settings)
+{
+    return MakeWatcherRecord(settings, settings.nUserId, settings.strName);
+}
+
+int FindHallUser(const HallSettings& settings, int nUserId, UserRecord* pOut)
+{
+    for (int c = 0; c < TABLE_CHAIRS; ++c) {
+        const UserRecord player = MakeHallPlayer(settings, c);
+        if (player.nUserId == nUserId) {
+            *pOut = player;
+            return 1;
+        }
+    }
+    if (!settings.bWatcher || settings.nUserId != nUserId)
+        return 0;
+    *pOut = MakeHallSelfWatcher(settings);
+    return 1;
 }
 
 TableLeaveBlock MakeTableLeave(const HallSettings& settings, HWND hHall, int nChair)
 {
     TableLeaveBlock block;
     block.dwHallWnd = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hHall));
-    block.nUserId = TableUserId(settings.nChair, settings.nUserId, nChair);
+    block.nUserId = TableUserId(settings.nChair, HallPlayerId(settings), nChair);
     block.nTableNo = settings.nTableNo;
     block.nChair = nChair;
     return block;
@@ -61,8 +94,9 @@ std::vector<uint8_t> MakeEnterGameData(const HallSettings& settings)
     TableInfo table;
     std::memset(&table, 0, sizeof table);
     table.nPlayerCount = TABLE_CHAIRS;
+    table.nWatcherCount = settings.bWatcher ? 1 : 0;
 
-    std::vector<uint8_t> data(EnterGameDataSize(TABLE_CHAIRS, 0));
+    std::vector<uint8_t> data(EnterGameDataSize(table.nPlayerCount, table.nWatcherCount));
     uint8_t* p = data.data();
     std::memcpy(p, &room, sizeof room);
     std::memcpy(p + sizeof room, &table, sizeof table);
@@ -70,6 +104,10 @@ std::vector<uint8_t> MakeEnterGameData(const HallSettings& settings)
     for (int c = 0; c < TABLE_CHAIRS; ++c, p += sizeof(UserRecord)) {
         const UserRecord player = MakeHallPlayer(settings, c);
         std::memcpy(p, &player, sizeof player);
+    }
+    if (settings.bWatcher) {
+        const UserRecord self = MakeHallSelfWatcher(settings);
+        std::memcpy(p, &self, sizeof self);
     }
     return data;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The records the hall gives the client for its table: the room, the table
 // and the four players the stand-in server seats (the human in his chair,
-// robots in the others, with the server's user ids), and the copy-data
-// blocks that carry them, enciphered with the hall copy-data key.
+// robots in the others, with the server's user ids), the hall's user among
+// the watchers when he watches, and the copy-data blocks that carry them,
+// enciphered with the hall copy-data key.
 
 #include "framework/HallRecords.h"
 #include "standins/hall/HallSettings.h"
@@ -18,8 +19,14 @@ inline int HallPortraitId(int nChair) { return nChair + 1; }
 
 // The player record of the chair.
 UserRecord MakeHallPlayer(const HallSettings& settings, int nChair);
-// Copy-data kind 1 in clear: the room, the table and the four players.
+// The hall's user as a watcher of his chair (with --watch-chair).
+UserRecord MakeHallSelfWatcher(const HallSettings& settings);
+// Copy-data kind 1 in clear: the room, the table, the four players and, when
+// the hall's user watches, his watcher record.
 std::vector<uint8_t> MakeEnterGameData(const HallSettings& settings);
+// The record of a player or of the watching hall user with the id, into
+// *pOut. 1, or 0 for a user of no such record.
+int FindHallUser(const HallSettings& settings, int nUserId, UserRecord* pOut);
 
 // The user ids of the watchers the hall announces: HALL_WATCHER_ID_BASE + n.
 enum { HALL_WATCHER_ID_BASE = 90001 };

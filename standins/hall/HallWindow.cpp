@@ -157,15 +157,9 @@ void CHallWindow::OnCopyData(HWND hFrom, const COPYDATASTRUCT& copy)
 void CHallWindow::OnUserInfo(HWND hFrom, int nUserId)
 {
     m_pLog->Line("userinfo %u %d", WindowWord(hFrom), nUserId);
-    if (!m_hClient || hFrom != m_hClient)
-        return;
-    for (int c = 0; c < TABLE_CHAIRS; ++c) {
-        const UserRecord player = MakeHallPlayer(m_settings, c);
-        if (player.nUserId == nUserId) {
-            SendBlock(HALL_COPY_USER_DETAILS, &player, sizeof player);
-            return;
-        }
-    }
+    UserRecord user;
+    if (m_hClient && hFrom == m_hClient && FindHallUser(m_settings, nUserId, &user))
+        SendBlock(HALL_COPY_USER_DETAILS, &user, sizeof user);
 }
 
 void CHallWindow::SendBlock(uint32_t nKind, const void* pData, size_t n)

@@ -67,6 +67,7 @@ std::string CLocalTable::MakeClient(const std::string& name, const UnattendedIni
     out << "[UNATTENDED]\r\nAutoPlay=" << ini.bAutoPlay << "\r\nRounds=" << ini.nRounds
         << "\r\nScreenshot=" << ini.bScreenshot << "\r\nTickMs=" << ini.nTickMs
         << "\r\nBoxSeconds=" << ini.nBoxSeconds << "\r\nReplySeconds=" << ini.nReplySeconds << "\r\n";
+    out << "SeeCards=" << ini.bSeeCards << "\r\nExitRequest=" << ini.bExitRequest << "\r\n";
     return client;
 }
 

@@ -24,6 +24,8 @@ struct UnattendedIni {
     int nTickMs = 200;
     int nBoxSeconds = 2;
     int nReplySeconds = 0;
+    int bSeeCards = 0;
+    int bExitRequest = 0;
 };
 
 class CLocalTable {

@@ -91,6 +91,19 @@ RecordedTable ReadRoundRecord(const std::string& text)
     return table;
 }
 
+std::set<int> CardsThatCameToChair(const RecordedRound& round, int nChair)
+{
+    std::set<int> cards(round.hands[nChair].begin(), round.hands[nChair].end());
+    for (const std::string& event : round.events) {
+        std::istringstream in(event);
+        std::string kind;
+        int nEventChair = -1, nCard = -1;
+        if (in >> kind >> nEventChair >> nCard && (kind == "draw" || kind == "open") && nEventChair == nChair)
+            cards.insert(nCard);
+    }
+    return cards;
+}
+
 std::vector<std::string> CheckRound(const RecordedRound& round, int nChair, int nUserId)
 {
     std::vector<std::string> faults;

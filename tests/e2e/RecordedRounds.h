@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct RecordedTable {
 // Reads the record's text (lines of a round before its "round" line are
 // kept as unknown).
 RecordedTable ReadRoundRecord(const std::string& text);
+
+// The cards that came to the chair in the round: its deal and the cards it
+// opened or drew (whatever it held at some moment of the round was among them).
+std::set<int> CardsThatCameToChair(const RecordedRound& round, int nChair);
 
 // What is wrong with one finished round, one line per fault; empty when
 // nothing is: it ended, every card id is 0..116 and came into play once, a

@@ -37,6 +37,10 @@ TEST(RecordedRoundsTest, ASoundRoundHasNoFault)
     EXPECT_EQ(std::vector<std::string>{ "see-cards 0 9001" }, table.requests);
     EXPECT_EQ(std::vector<std::string>{}, CheckRound(round, 0, 101));
     EXPECT_EQ(3u, CheckRound(table.rounds[1], 0, 101).size());   // no result, no human, nothing dealt
+    // The deal and the opened or drawn cards, not what was claimed from others.
+    EXPECT_EQ((std::set<int>{ 1, 2, 3, 13 }), CardsThatCameToChair(round, 0));
+    EXPECT_EQ((std::set<int>{ 4, 5, 6 }), CardsThatCameToChair(round, 1));
+    EXPECT_EQ((std::set<int>{ 7, 8, 9, 14 }), CardsThatCameToChair(round, 2));
 }
 
 TEST(RecordedRoundsTest, EachFaultOfARoundIsFound)

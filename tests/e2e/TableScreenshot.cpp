@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <sstream>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -41,6 +44,19 @@ double Difference(const Strip& a, const Strip& b)
 }
 
 }  // namespace
+
+std::string FirstScreenshot(const std::string& client)
+{
+    std::vector<fs::path> shots;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(client + "temp", error))
+        if (entry.path().extension() == ".jpg")
+            shots.push_back(entry.path());
+    std::sort(shots.begin(), shots.end(), [](const fs::path& a, const fs::path& b) {
+        return fs::last_write_time(a) < fs::last_write_time(b);
+    });
+    return shots.empty() ? "" : shots.front().string();
+}
 
 std::vector<ShownCard> ReadShownHand(const std::string& log, int* pnRound)
 {

@@ -11,6 +11,10 @@ struct ShownCard {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
+// The oldest screenshot (.jpg) the client saved in its temp folder; empty
+// for none.
+std::string FirstScreenshot(const std::string& client);
+
 // The own cards of the first screenshot line in the client's log ("screenshot
 // of round R, own cards id:x,y,w,h ..."); the round into *pnRound.
 std::vector<ShownCard> ReadShownHand(const std::string& log, int* pnRound);

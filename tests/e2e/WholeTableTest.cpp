@@ -1,5 +1,6 @@
 // A whole table: the stand-in server with three robots, the hall and the
 // client playing on its own, three rounds to their settlement.
+#include "tests/e2e/ClientLog.h"
 #include "tests/e2e/LocalTable.h"
 #include "tests/e2e/RecordedRounds.h"
 #include "tests/e2e/TableScreenshot.h"
@@ -7,11 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <regex>
 #include <set>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -19,54 +16,6 @@ const int kUser = 101;
 const int kChair = 0;
 const int kRounds = 3;
 const int kRunLimitMs = 200000;
-
-// Log lines that tell of something that went wrong, but for the table
-// scene's refusals of card moves that do not fit its picture of the table:
-// with the stand-in server's fast robots the scene still drifts from the
-// server now and then (a fault between the two, logged and survived, that
-// these tests leave to its own tests). Every other fault line counts.
-std::vector<std::string> ErrorLines(const std::string& log)
-{
-    static const std::regex error("refused|failed|error|not written|cannot|lost", std::regex::icase);
-    static const std::regex drift("turned-up card [0-9]+ at chair [0-9] refused: the table holds it|"
-                                  "card [0-9]+ leaving chair [0-9] refused: the chair does not hold it|"
-                                  "dealt meld of type [0-9]+ at chair [0-9] refused: the seat does not hold");
-    std::vector<std::string> lines;
-    std::istringstream in(log);
-    std::string line;
-    while (std::getline(in, line))
-        if (std::regex_search(line, error) && !std::regex_search(line, drift))
-            lines.push_back(line);
-    return lines;
-}
-
-std::string FirstScreenshot(const std::string& client)
-{
-    std::vector<fs::path> shots;
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(client + "temp", error))
-        if (entry.path().extension() == ".jpg")
-            shots.push_back(entry.path());
-    std::sort(shots.begin(), shots.end(), [](const fs::path& a, const fs::path& b) {
-        return fs::last_write_time(a) < fs::last_write_time(b);
-    });
-    return shots.empty() ? "" : shots.front().string();
-}
-
-// The cards that came to the chair in the round up to the screenshot: its
-// deal and whatever it drew (the record does not say when the picture was
-// taken, so every draw of the round counts).
-std::set<int> CardsOfChair(const RecordedRound& round, int nChair)
-{
-    std::set<int> cards(round.hands[nChair].begin(), round.hands[nChair].end());
-    const std::regex draw("(draw|open) ([0-9]) ([0-9]+)");
-    for (const std::string& event : round.events) {
-        std::smatch m;
-        if (std::regex_match(event, m, draw) && std::stoi(m[2]) == nChair)
-            cards.insert(std::stoi(m[3]));
-    }
-    return cards;
-}
 
 class WholeTableTest : public ::testing::Test {
 protected:
@@ -126,7 +75,7 @@ TEST_F(WholeTableTest, ThreeRoundsArePlayedToTheirSettlement)
     for (int r = 1; r <= kRounds; ++r)
         EXPECT_NE(std::string::npos, log.find("round " + std::to_string(r) + " of 3 ended")) << log;
     EXPECT_NE(std::string::npos, log.find("3 rounds played, closing")) << log;
-    EXPECT_EQ(std::vector<std::string>{}, ErrorLines(log));
+    EXPECT_EQ(std::vector<std::string>{}, FaultLines(log));
 
     // The first screenshot: the own hand, as the record dealt it, drawn in its places.
     int nShotRound = 0;
@@ -134,7 +83,7 @@ TEST_F(WholeTableTest, ThreeRoundsArePlayedToTheirSettlement)
     ASSERT_GE(nShotRound, 1) << log;
     ASSERT_LE(nShotRound, kRounds);
     ASSERT_GE(hand.size(), 10u) << log;
-    const std::set<int> came = CardsOfChair(record.rounds[nShotRound - 1], kChair);
+    const std::set<int> came = CardsThatCameToChair(record.rounds[nShotRound - 1], kChair);
     for (const ShownCard& card : hand)
         EXPECT_TRUE(came.count(card.nCard)) << "card " << card.nCard << " never came to the chair";
     const std::string shot = FirstScreenshot(client);

@@ -220,6 +220,11 @@ TEST_F(GameMsgHandlerTest, EachNotificationReachesItsOperation)
     EXPECT_EQ(1, m_info.GetSeeCardsGranted());
     EXPECT_EQ(3, m_info.GetWinnerChair());
     EXPECT_EQ(std::string::npos, m_log.Text().find("refused"));
+    // The answers to the requests between people are logged, either way.
+    for (const char* pszLine : {"see-cards answer of user 102: allowed",
+                                "exit request of user 101 declined by user 103",
+                                "exit request of user 101 agreed to by user 102"})
+        EXPECT_NE(std::string::npos, m_log.Text().find(pszLine)) << pszLine;
 
     // The framework's own ids go down to it; unknown ids are nobody's.
     EXPECT_EQ(1, Notify(NOTIFY_CHAT, CBytes(128).Text(48, "hi").m_bytes));

@@ -1,6 +1,7 @@
 // Hall [--server HOST] [--port N] [--user ID] [--name NAME] [--table N]
-//      [--chair N] [--room-flags N] [--client PATH] [--reports FILE]
-//      [--watchers N] [--leave-chair N] [--leave-after MS] [--web URL] [--no-start]
+//      [--chair N] [--watch-chair N] [--player ID] [--room-flags N] [--client PATH]
+//      [--reports FILE] [--watchers N] [--leave-chair N] [--leave-after MS] [--web URL]
+//      [--no-start]
 //
 // The stand-in game hall: writes the launcher ini that names it, its own ini,
 // the player's file and the portraits beside it, starts the client (default
@@ -60,8 +61,9 @@ int wmain(int argc, wchar_t** argv)
     HallSettings settings;
     if (!ParseHallOptions(argc, argPointers.data(), &settings)) {
         std::fprintf(stderr, "usage: Hall [--server HOST] [--port N] [--user ID] [--name NAME] [--table N] "
-                             "[--chair N] [--room-flags N] [--client PATH] [--reports FILE] [--watchers N] "
-                             "[--leave-chair N] [--leave-after MS] [--web URL] [--no-start]\n");
+                             "[--chair N] [--watch-chair N] [--player ID] [--room-flags N] [--client PATH] "
+                             "[--reports FILE] [--watchers N] [--leave-chair N] [--leave-after MS] [--web URL] "
+                             "[--no-start]\n");
         ZkmLogTerm();
         return 2;
     }

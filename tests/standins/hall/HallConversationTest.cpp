@@ -237,6 +237,54 @@ TEST_F(HallConversationTest, WatchersAndATableLeaveFollowTheEnterData)
     EXPECT_EQ("sent 6 16 to " + c, lines.back());
 }
 
+// With --watch-chair the hall's user watches the chair: the client is started
+// as a watcher, finds itself among the watchers of the enter data, and the
+// chair is the watched player's, with the robots' ids the server gives
+// around him. The details of the watcher himself are served too.
+TEST_F(HallConversationTest, AWatcherIsStartedAsTheWatcherOfTheChair)
+{
+    m_settings.bWatcher = 1;
+    m_settings.nUserId = 201;
+    m_settings.nPlayerId = ROBOT_USER_ID_BASE + 2;
+    m_settings.strName = "看客";
+    CHallWindow hall(m_settings, m_keys.abHallKey, &m_log);
+    ASSERT_TRUE(hall.Create(FALSE));
+    const ClientIdentity identity = ParseClientLine(BuildClientArguments(m_settings, hall.GetSafeHwnd()));
+    EXPECT_EQ(1, identity.bLookOn);
+    EXPECT_EQ(201, identity.nUserId);
+    EXPECT_EQ(2, identity.nChair);
+    CFakeClient client(m_keys.abHallKey, identity);
+
+    NotifyMainWnd(0, identity.hHall, client.m_hWnd, identity.nTableNo);
+    PumpMessages();
+    ASSERT_EQ(std::vector<uint32_t>{HALL_COPY_ENTER_GAME}, client.m_kinds);
+    ASSERT_EQ(1, client.m_bEnterAccepted);
+    EXPECT_EQ(4, client.m_records.GetTable().nPlayerCount);
+    EXPECT_EQ(1, client.m_records.GetTable().nWatcherCount);
+    const int expectedIds[4] = {10004, 10005, 10002, 10007};
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(expectedIds[c], client.m_records.GetPlayer(c).nUserId) << c;
+    EXPECT_STREQ(HALL_PLAYER_NAME, client.m_records.GetPlayer(2).szName);
+    const UserRecord& self = client.m_records.GetWatcher(0);
+    EXPECT_EQ(201, self.nUserId);
+    EXPECT_STREQ("看客", self.szName);
+    EXPECT_EQ(1, self.bLookOn);
+    EXPECT_EQ(2, self.nChair);
+
+    // The same data read as the watched player's would be refused: he is no watcher.
+    const std::vector<uint8_t> data = MakeEnterGameData(m_settings);
+    CHallRecords asPlayer;
+    EXPECT_FALSE(asPlayer.SetEnterGameData(data.data(), data.size(), m_settings.nPlayerId, 2, 1));
+
+    PostMessageW(identity.hHall, WM_HALL_USERINFO, reinterpret_cast<WPARAM>(client.m_hWnd), 201);
+    PumpMessages();
+    EXPECT_EQ((std::vector<uint32_t>{HALL_COPY_ENTER_GAME, HALL_COPY_USER_DETAILS}), client.m_kinds);
+    EXPECT_EQ(201, client.m_details.nUserId);
+    EXPECT_EQ(1, client.m_details.bLookOn);
+    const std::string c = WindowText(client.m_hWnd);
+    EXPECT_EQ("sent 1 2224 to " + c, LogLines().at(1));  // 1900 + 320, up to whole blocks
+}
+
 TEST_F(HallConversationTest, WindowsItDoesNotServeGetNothing)
 {
     CHallWindow hall(m_settings, m_keys.abHallKey, &m_log);
