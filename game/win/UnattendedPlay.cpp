@@ -42,6 +42,7 @@ UnattendedSettings CUnattendedPlay::Load(const char* pszIniFile)
     settings.nTickMs = static_cast<UINT>(ReadKey(file, L"TickMs"));
     settings.nBoxSeconds = ReadKey(file, L"BoxSeconds");
     settings.nReplySeconds = ReadKey(file, L"ReplySeconds");
+    settings.nFetchPauseMs = static_cast<UINT>(ReadKey(file, L"FetchPauseMs"));
     return settings;
 }
 
@@ -51,15 +52,17 @@ void CUnattendedPlay::Apply(const UnattendedSettings& settings)
     m_app.GetTableScene().SetCountdownTickMs(settings.nTickMs);
     m_app.SetBoxSecondsLimit(settings.nBoxSeconds);
     m_app.GetGameConnect().SetTimeoutLimit(settings.nReplySeconds);
+    m_app.SetFetchPauseLimit(settings.nFetchPauseMs);
 }
 
 void CUnattendedPlay::Start()
 {
     if (!m_settings.IsActive() || m_nTimer)
         return;
-    ZkmLog("unattended: auto-play %d, rounds %d, screenshot %d, tick %u ms, boxes %d s, replies %d s",
+    ZkmLog("unattended: auto-play %d, rounds %d, screenshot %d, tick %u ms, boxes %d s, replies %d s, "
+           "fetch pause %u ms",
            m_settings.bAutoPlay, m_settings.nRounds, m_settings.bScreenshot, m_settings.nTickMs,
-           m_settings.nBoxSeconds, m_settings.nReplySeconds);
+           m_settings.nBoxSeconds, m_settings.nReplySeconds, m_settings.nFetchPauseMs);
     g_pRunning = this;
     m_nTimer = ::SetTimer(nullptr, 0, kWatchMs, &CUnattendedPlay::OnTimer);
 }

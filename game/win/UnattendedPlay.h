@@ -17,6 +17,8 @@
 //   BoxSeconds=N   timed message boxes (the lost connection's among them)
 //                  count down at most N seconds
 //   ReplySeconds=N requests wait at most N seconds for their replies
+//   FetchPauseMs=N after a failed request the game state is fetched again
+//                  at most N ms apart (default 3000 ms)
 //
 // A watcher only takes screenshots and closes; it never plays.
 
@@ -31,10 +33,12 @@ struct UnattendedSettings {
     UINT nTickMs = 0;
     int nBoxSeconds = 0;
     int nReplySeconds = 0;
+    UINT nFetchPauseMs = 0;
     // Anything asked of the client at all.
     int IsActive() const
     {
-        return bAutoPlay || nRounds > 0 || bScreenshot || nTickMs > 0 || nBoxSeconds > 0 || nReplySeconds > 0;
+        return bAutoPlay || nRounds > 0 || bScreenshot || nTickMs > 0 || nBoxSeconds > 0 || nReplySeconds > 0 ||
+               nFetchPauseMs > 0;
     }
 };
 
