@@ -67,6 +67,8 @@ std::string CLocalTable::MakeClient(const std::string& name, const UnattendedIni
     out << "[UNATTENDED]\r\nAutoPlay=" << ini.bAutoPlay << "\r\nRounds=" << ini.nRounds
         << "\r\nScreenshot=" << ini.bScreenshot << "\r\nTickMs=" << ini.nTickMs
         << "\r\nBoxSeconds=" << ini.nBoxSeconds << "\r\nReplySeconds=" << ini.nReplySeconds << "\r\n";
+    if (ini.nFetchPauseMs > 0)
+        out << "FetchPauseMs=" << ini.nFetchPauseMs << "\r\n";
     return client;
 }
 

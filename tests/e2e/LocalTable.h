@@ -24,6 +24,7 @@ struct UnattendedIni {
     int nTickMs = 200;
     int nBoxSeconds = 2;
     int nReplySeconds = 0;
+    int nFetchPauseMs = 0;
 };
 
 class CLocalTable {
