@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -97,16 +99,23 @@ protected:
 
     CTableGame* Table() { return m_pServer->FindTable(kPlayer.nRoomId, kPlayer.nTableNo); }
 
-    // The human plays the first round until a few of his decisions and some
-    // robot steps are behind him, the round still running; then the server
-    // saves (as it does after every change).
-    void PlayIntoTheRound()
+    // The human plays nRoundsBefore whole rounds, then the next one until a
+    // few of his decisions and some robot steps are behind him, the round
+    // still running; then the server saves (as it does after every change).
+    void PlayIntoTheRound(int nRoundsBefore = 0)
     {
         std::vector<uint8_t> none;
         auto client = Enter(&none);
         CHumanSeat seat(*client, m_clock, kPlayer, false, false);
+        for (int r = 0; r < nRoundsBefore; ++r) {
+            std::vector<uint8_t> result;
+            seat.PlayRound(&result);
+        }
+        const size_t nDiscards = RecordLinesOf(kRecordFile, "discard").size();
+        seat.m_nDecisions = 0;
         seat.PressStart();
-        for (int i = 0; i < 400 && (seat.m_nDecisions < 3 || RecordLinesOf(kRecordFile, "discard").size() < 6); ++i) {
+        for (int i = 0;
+             i < 400 && (seat.m_nDecisions < 3 || RecordLinesOf(kRecordFile, "discard").size() < nDiscards + 6); ++i) {
             m_clock.Advance(500);
             seat.Pump();
             seat.Poll();
@@ -122,41 +131,62 @@ protected:
     std::unique_ptr<CTableServer> m_pServer;
 };
 
+// Cut in the first round, and in the second (the first one's result,
+// scores and next banker then come back too).
 TEST_F(TableRestoreTest, ASavedTableComesBackEqualAndItsRoundFinishes)
 {
-    ASSERT_EQ(STATE_MISSING, StartServer());
-    PlayIntoTheRound();
-    const uint32_t nDigest = Table()->GetDigest();
-    std::vector<std::vector<uint8_t>> seen;
-    for (int c = 0; c < 4; ++c)
-        seen.push_back(Table()->StartInfoFor(c, 0));
-    const std::vector<TableEntry> history = Table()->GetJournal();
-    // The server dies; a line it wrote after its last save is not part of
-    // what the saved table saw.
-    m_pServer.reset();
-    std::ofstream(kRecordFile, std::ios::app) << "draw 0 116\n";
+    for (int nRoundsBefore : {0, 1}) {
+        SCOPED_TRACE(nRoundsBefore);
+        RemoveFiles();
+        const int nRound = nRoundsBefore + 1;
+        ASSERT_EQ(STATE_MISSING, StartServer());
+        PlayIntoTheRound(nRoundsBefore);
+        const uint32_t nDigest = Table()->GetDigest();
+        std::vector<std::vector<uint8_t>> seen;
+        for (int c = 0; c < 4; ++c)
+            seen.push_back(Table()->StartInfoFor(c, 0));
+        const std::vector<TableEntry> history = Table()->GetJournal();
+        // The server dies; a line it wrote after its last save is not part of
+        // what the saved table saw.
+        m_pServer.reset();
+        std::ofstream(kRecordFile, std::ios::app) << "draw 0 116\n";
 
-    ASSERT_EQ(STATE_READ, StartServer()) << m_log.Text();
-    ASSERT_NE(nullptr, Table());
-    EXPECT_EQ(nDigest, Table()->GetDigest());
-    EXPECT_TRUE(Table()->GetJournal() == history);
-    for (int c = 0; c < 4; ++c)
-        EXPECT_EQ(seen[c], Table()->StartInfoFor(c, 0)) << "chair " << c;
-    const std::string record = ReadAll(kRecordFile);
-    EXPECT_EQ(std::string::npos, record.find("draw 0 116"));
-    EXPECT_EQ(record.size() - 11, record.rfind("restored 1\n"));
+        ASSERT_EQ(STATE_READ, StartServer()) << m_log.Text();
+        ASSERT_NE(nullptr, Table());
+        EXPECT_EQ(nDigest, Table()->GetDigest());
+        EXPECT_TRUE(Table()->GetJournal() == history);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(seen[c], Table()->StartInfoFor(c, 0)) << "chair " << c;
+        const std::string record = ReadAll(kRecordFile);
+        const std::string restored = "restored " + std::to_string(nRound) + "\n";
+        EXPECT_EQ(std::string::npos, record.find("draw 0 116"));
+        EXPECT_EQ(record.size() - restored.size(), record.rfind(restored));
 
-    // The player enters again, is given the running round and plays it out.
-    std::vector<uint8_t> entered;
-    auto client = Enter(&entered);
-    EXPECT_EQ(seen[kPlayer.nChair], entered);
-    CHumanSeat seat(*client, m_clock, kPlayer, false, false);
-    seat.Restore(entered);
-    ASSERT_EQ(1, PlayTogether({&seat}, m_clock));
-    const RecordedTable table = ReadRoundRecord(ReadAll(kRecordFile));
-    ASSERT_EQ(1u, table.rounds.size());
-    EXPECT_EQ(std::vector<std::string>{}, CheckRound(table.rounds[0], kPlayer.nChair, kPlayer.nUserId));
-    EXPECT_EQ(1, std::count(table.rounds[0].events.begin(), table.rounds[0].events.end(), "restored 1"));
+        // The player enters again, is given the running round and plays it out.
+        std::vector<uint8_t> entered;
+        auto client = Enter(&entered);
+        EXPECT_EQ(seen[kPlayer.nChair], entered);
+        CHumanSeat seat(*client, m_clock, kPlayer, false, false);
+        seat.Restore(entered);
+        ASSERT_EQ(1, PlayTogether({&seat}, m_clock));
+        const RecordedTable table = ReadRoundRecord(ReadAll(kRecordFile));
+        ASSERT_EQ(static_cast<size_t>(nRound), table.rounds.size());
+        std::array<int, 4> totals{};
+        for (const RecordedRound& round : table.rounds) {
+            EXPECT_EQ(std::vector<std::string>{}, CheckRound(round, kPlayer.nChair, kPlayer.nUserId));
+            for (int c = 0; c < 4; ++c)
+                totals[c] += round.deltas[c];
+        }
+        const std::vector<std::string>& events = table.rounds.back().events;
+        EXPECT_EQ(1, std::count(events.begin(), events.end(), restored.substr(0, restored.size() - 1)));
+        // The scores after the result count the rounds before the restart.
+        ASSERT_EQ(sizeof(ScoresHead) + 4 * sizeof(ScoreEntry), seat.m_scores.size());
+        for (int c = 0; c < 4; ++c) {
+            ScoreEntry entry;
+            std::memcpy(&entry, seat.m_scores.data() + sizeof(ScoresHead) + c * sizeof entry, sizeof entry);
+            EXPECT_EQ(totals[c], entry.nScore) << "chair " << c;
+        }
+    }
 }
 
 TEST_F(TableRestoreTest, AMissingOrRefusedFileStartsTheTablesAfresh)
