@@ -311,6 +311,8 @@ void CTableScene::RestoreTable(int bResumed)
         ShowOperateButtons(blocks.anOperation[m_nOwnChair]);
     OnLayout();
     PlaceCardsAtOnce();
+    ZkmLog("table restored%s: %d own cards, state 0x%x, chair %d to act", bResumed ? " after a reconnect" : "", nHand,
+           pInfo->GetStateWord(), pInfo->GetCurrentChair());
 }
 
 void CTableScene::PlaceCardsAtOnce()

@@ -189,7 +189,8 @@ int CMainApp::OnNetworkError(int bShowLine)
             return 1;
         }
         ZkmLog("fetching the game state failed (%d): %s", nTry + 1, static_cast<const char*>(strError));
-        PauseBetweenFetches(kFetchPauseMs);
+        PauseBetweenFetches(m_dwFetchPauseLimit > 0 && m_dwFetchPauseLimit < kFetchPauseMs ? m_dwFetchPauseLimit
+                                                                                         : kFetchPauseMs);
     }
     ShowMessageDlg(kNetworkLost, kLostSeconds, kLostStyle);
     CloseMainWnd();

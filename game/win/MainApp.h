@@ -91,6 +91,10 @@ public:
 
     BOOL InitMainWindow();
     int OnNetworkError(int bShowLine) override;
+    // The fetches after a failed request come at most this many ms apart
+    // (0: the full 3 s), for unattended runs that must not wait a person's
+    // seconds.
+    void SetFetchPauseLimit(DWORD dwMilliseconds) { m_dwFetchPauseLimit = dwMilliseconds; }
 
     // [SECTION] IGameShell
     using CGameApp::ShowMessageDlg;
@@ -150,4 +154,5 @@ private:
     CString m_strProgramFolder;
     CTablePlayLink m_playLink;
     CUnattendedPlay m_unattended;
+    DWORD m_dwFetchPauseLimit = 0;
 };

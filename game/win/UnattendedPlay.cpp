@@ -83,6 +83,7 @@ UnattendedSettings CUnattendedPlay::Load(const char* pszIniFile)
     settings.nReplySeconds = ReadKey(file, L"ReplySeconds");
     settings.bSeeCards = ReadKey(file, L"SeeCards") ? 1 : 0;
     settings.bExitRequest = ReadKey(file, L"ExitRequest") ? 1 : 0;
+    settings.nFetchPauseMs = static_cast<UINT>(ReadKey(file, L"FetchPauseMs"));
     return settings;
 }
 
@@ -92,6 +93,7 @@ void CUnattendedPlay::Apply(const UnattendedSettings& settings)
     m_app.GetTableScene().SetCountdownTickMs(settings.nTickMs);
     m_app.SetBoxSecondsLimit(settings.nBoxSeconds);
     m_app.GetGameConnect().SetTimeoutLimit(settings.nReplySeconds);
+    m_app.SetFetchPauseLimit(settings.nFetchPauseMs);
 }
 
 void CUnattendedPlay::Start()
@@ -99,9 +101,10 @@ void CUnattendedPlay::Start()
     if (!m_settings.IsActive() || m_nTimer)
         return;
     ZkmLog("unattended: auto-play %d, rounds %d, screenshot %d, tick %u ms, boxes %d s, replies %d s, "
-           "see cards %d, exit request %d",
+           "see cards %d, exit request %d, fetch pause %u ms",
            m_settings.bAutoPlay, m_settings.nRounds, m_settings.bScreenshot, m_settings.nTickMs,
-           m_settings.nBoxSeconds, m_settings.nReplySeconds, m_settings.bSeeCards, m_settings.bExitRequest);
+           m_settings.nBoxSeconds, m_settings.nReplySeconds, m_settings.bSeeCards, m_settings.bExitRequest,
+           m_settings.nFetchPauseMs);
     g_pRunning = this;
     m_nTimer = ::SetTimer(nullptr, 0, kWatchMs, &CUnattendedPlay::OnTimer);
 }

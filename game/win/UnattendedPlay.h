@@ -24,6 +24,8 @@
 //   ExitRequest=1  once the first round's deal has settled, the player closes
 //                  the window and, in the dialog that offers, asks the others
 //                  for leave (a reason, then "请求退出"); he plays on
+//   FetchPauseMs=N after a failed request the game state is fetched again
+//                  at most N ms apart (default 3000 ms)
 //
 // A watcher only takes screenshots, asks to see the cards and closes; it
 // never plays. What is pressed is pressed as a person would: the scene's
@@ -42,11 +44,12 @@ struct UnattendedSettings {
     int nReplySeconds = 0;
     int bSeeCards = 0;
     int bExitRequest = 0;
+    UINT nFetchPauseMs = 0;
     // Anything asked of the client at all.
     int IsActive() const
     {
         return bAutoPlay || nRounds > 0 || bScreenshot || nTickMs > 0 || nBoxSeconds > 0 || nReplySeconds > 0 ||
-               bSeeCards || bExitRequest;
+               bSeeCards || bExitRequest || nFetchPauseMs > 0;
     }
 };
 

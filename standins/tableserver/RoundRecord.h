@@ -20,6 +20,9 @@
 //   see-cards-answer <chair> <watcher's user id> <1 allowed, 0 refused>
 //   exit-request <chair> <user id>
 //   exit-answer <chair> <requester's user id> <1 agreed, 0 refused>
+//   restored <round>                         the server came back with the round
+//                                            running; the lines before it are the
+//                                            ones its saved state had seen
 //
 // New kinds of line may be added; the ones above keep their form.
 #pragma once
@@ -38,9 +41,17 @@ public:
 
     // Opens the file for appending. 1, or 0 with a log line.
     int Open(const char* pszPath);
+    // Cuts the open file back to its first nBytes (what a restored table's
+    // history had seen). 0 with a log line, the file untouched, when it
+    // holds fewer or there is none.
+    int CutBack(long long nBytes);
+    // The file's length: what it held at Open and every line since.
+    long long GetSize() const { return m_nSize; }
     // Writes one line of the words and numbers given (nothing without a file).
     void Line(const std::string& words, const std::vector<int>& numbers = {});
 
 private:
     std::FILE* m_pFile = nullptr;
+    std::string m_path;
+    long long m_nSize = 0;
 };

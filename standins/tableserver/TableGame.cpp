@@ -1,6 +1,8 @@
 #include "standins/tableserver/TableGame.h"
 
 #include "game/GameProtocol.h"
+#include "net/Crc32.h"
+#include "rules/RoundRecords.h"
 #include "support/Log.h"
 
 #include <algorithm>
@@ -39,10 +41,11 @@ std::vector<uint8_t> BytesOf(const T& value)
 } // namespace
 
 CTableGame::CTableGame(const TableSettings& settings, CRoundRecord* pRecord, CRulesClock* pClock)
-    : m_settings(settings), m_pRecord(pRecord), m_pClock(pClock), m_anScore(), m_bRunning(0), m_nRound(0),
-      m_bCardRequested(0), m_bTimedOut(0), m_bWaiting(0), m_nWaitStart(0), m_nNextStep(0)
+    : m_settings(settings), m_pRecord(pRecord), m_clock(pClock), m_anScore(), m_bRunning(0), m_nRound(0),
+      m_bCardRequested(0), m_bTimedOut(0), m_bWaiting(0), m_nWaitStart(0), m_nNextStep(0), m_nRecordLines(0),
+      m_bInCall(0), m_bReplaying(0), m_nReplayTick(0)
 {
-    m_rules.SetClock(pClock);
+    m_rules.SetClock(&m_clock);
     m_rules.SetLog(this);
     if (!settings.deckFile.empty())
         m_rules.SetTestIniPath(settings.deckFile);
@@ -57,7 +60,95 @@ void CTableGame::WriteLine(const char* pszText)
 
 void CTableGame::Record(const char* pszWords, const std::vector<int>& numbers)
 {
-    m_pRecord->Line(pszWords, numbers);
+    ++m_nRecordLines;
+    if (!m_bReplaying)
+        m_pRecord->Line(pszWords, numbers);
+}
+
+// --- history ------------------------------------------------------------------------------
+
+template <class Run>
+int CTableGame::Journaled(TableEntry entry, Run run)
+{
+    if (m_bInCall)
+        return run();
+    m_bInCall = 1;
+    entry.nTick = m_bReplaying ? m_nReplayTick : m_clock.Now();
+    m_clock.Hold(entry.nTick);
+    const std::vector<uint32_t> before = Fingerprint();
+    const int nResult = run();
+    if (Fingerprint() != before)
+        m_journal.push_back(entry);
+    m_clock.Release();
+    m_bInCall = 0;
+    return nResult;
+}
+
+std::vector<uint32_t> CTableGame::Fingerprint()
+{
+    static const CCrc32 crc;
+    std::vector<uint32_t> numbers = {uint32_t(m_bRunning), uint32_t(m_nRound), uint32_t(m_nRecordLines),
+                                     uint32_t(m_bCardRequested), uint32_t(m_bTimedOut), uint32_t(m_bWaiting),
+                                     m_nWaitStart, m_nNextStep};
+    for (int c = 0; c < kChairCount; ++c) {
+        const Seat& seat = m_aSeats[c];
+        const Decision& decision = m_aDecisions[c];
+        numbers.insert(numbers.end(), {uint32_t(seat.bHuman), uint32_t(seat.nUserId), uint32_t(seat.bReady),
+                                       uint32_t(m_anScore[c]), uint32_t(decision.nBit), uint32_t(decision.bWaiting),
+                                       uint32_t(decision.bNoticed),
+                                       crc.Compute(&decision.request, sizeof decision.request)});
+        int anHeld[kMaxHandCards + 4];
+        const int nHeld = m_rules.GetHeldCards(c, anHeld, kMaxHandCards + 4);
+        numbers.push_back(crc.Compute(anHeld, sizeof(int) * static_cast<size_t>(std::max(0, nHeld))));
+    }
+    numbers.insert(numbers.end(), m_exitRequests.begin(), m_exitRequests.end());
+    // The rules object as a host sees it, but for the turn's running time.
+    std::vector<uint8_t> state(static_cast<size_t>(m_rules.GetTableStateSize()));
+    m_rules.FillTableState(state.data(), static_cast<int>(state.size()), 0, 0);
+    std::fill_n(state.begin() + offsetof(TableState, nTurnElapsed), 4, uint8_t(0));
+    numbers.push_back(crc.Compute(state.data(), state.size()));
+    return numbers;
+}
+
+uint32_t CTableGame::GetDigest()
+{
+    static const CCrc32 crc;
+    const std::vector<uint32_t> numbers = Fingerprint();
+    return crc.Compute(numbers.data(), numbers.size() * sizeof(uint32_t));
+}
+
+int CTableGame::Replay(const std::vector<TableEntry>& entries)
+{
+    if (!m_journal.empty() || m_bRunning || m_nRound != 0)
+        return 0;
+    m_bReplaying = 1;
+    for (const TableEntry& entry : entries) {
+        m_nReplayTick = entry.nTick;
+        const size_t nBefore = m_journal.size();
+        switch (entry.nKind) {
+        case ENTRY_SEAT: SeatHuman(entry.nChair, entry.nValue, nullptr); break;
+        case ENTRY_DROP: DropHuman(entry.nChair, nullptr, entry.nValue); break;
+        case ENTRY_START: OnStart(entry.nChair); break;
+        case ENTRY_ROUND: StartRound(); break;
+        case ENTRY_DISCARD: OnDiscard(entry.nChair, entry.request); break;
+        case ENTRY_CLAIM: OnClaim(entry.nChair, entry.nValue, entry.request); break;
+        case ENTRY_PASS: OnPass(entry.nChair, entry.request); break;
+        case ENTRY_WINDOW_OVER: OnWindowOver(entry.nChair); break;
+        case ENTRY_CARD: OnCardRequest(entry.nChair, entry.nValue); break;
+        case ENTRY_TICK: OnTick(); break;
+        case ENTRY_EXIT: OnExitRequest(entry.nChair, ""); break;
+        case ENTRY_EXIT_ANSWER: OnExitAnswer(entry.nChair, entry.nValue, entry.nValue2); break;
+        default: break;
+        }
+        if (m_journal.size() != nBefore + 1 || m_journal.back() != entry)
+            break;
+    }
+    m_bReplaying = 0;
+    if (m_journal != entries)
+        return 0;
+    if (!entries.empty())
+        m_clock.ContinueFrom(entries.back().nTick);
+    return 1;
 }
 
 // --- who sits and watches --------------------------------------------------------------
@@ -83,37 +174,42 @@ int CTableGame::GetUserId(int nChair) const
 
 SeatResult CTableGame::SeatHuman(int nChair, int nUserId, ITableOutput* pOutput)
 {
-    Seat& seat = m_aSeats[nChair];
-    if (seat.bHuman) {
-        if (seat.nUserId != nUserId)
+    return static_cast<SeatResult>(Journaled(TableEntry::Of(ENTRY_SEAT, nChair, nUserId), [&]() -> int {
+        Seat& seat = m_aSeats[nChair];
+        if (seat.bHuman) {
+            if (seat.nUserId != nUserId)
+                return SEAT_REFUSED;
+            seat.pOutput = pOutput;
+            NotifyPresence(nChair, GAME_DATA_PLAYER_BACK);
+            return SEAT_RETAKEN;
+        }
+        const int nHumans = static_cast<int>(
+            std::count_if(std::begin(m_aSeats), std::end(m_aSeats), [](const Seat& s) { return s.bHuman != 0; }));
+        if (m_bRunning || nHumans >= kChairCount - m_settings.nRobots)
             return SEAT_REFUSED;
+        seat.bHuman = 1;
+        seat.nUserId = nUserId;
+        seat.bReady = 0;
         seat.pOutput = pOutput;
-        NotifyPresence(nChair, GAME_DATA_PLAYER_BACK);
-        return SEAT_RETAKEN;
-    }
-    const int nHumans = static_cast<int>(
-        std::count_if(std::begin(m_aSeats), std::end(m_aSeats), [](const Seat& s) { return s.bHuman != 0; }));
-    if (m_bRunning || nHumans >= kChairCount - m_settings.nRobots)
-        return SEAT_REFUSED;
-    seat.bHuman = 1;
-    seat.nUserId = nUserId;
-    seat.bReady = 0;
-    seat.pOutput = pOutput;
-    return SEAT_TAKEN;
+        return SEAT_TAKEN;
+    }));
 }
 
 void CTableGame::DropHuman(int nChair, ITableOutput* pOutput, int bLeave)
 {
-    Seat& seat = m_aSeats[nChair];
-    if (!seat.bHuman || seat.pOutput != pOutput)
-        return;
-    seat.pOutput = nullptr;
-    seat.bReady = 0;
-    if (bLeave && !m_bRunning) {
-        seat = Seat();
-        return;
-    }
-    NotifyPresence(nChair, GAME_DATA_PLAYER_DROPPED);
+    Journaled(TableEntry::Of(ENTRY_DROP, nChair, bLeave), [&]() -> int {
+        Seat& seat = m_aSeats[nChair];
+        if (!seat.bHuman || seat.pOutput != pOutput)
+            return 0;
+        seat.pOutput = nullptr;
+        seat.bReady = 0;
+        if (bLeave && !m_bRunning) {
+            seat = Seat();
+            return 0;
+        }
+        NotifyPresence(nChair, GAME_DATA_PLAYER_DROPPED);
+        return 0;
+    });
 }
 
 void CTableGame::AddWatcher(ITableOutput* pOutput, int nUserId, int nChair, int bAllowed)
@@ -276,76 +372,81 @@ std::vector<int> CTableGame::RecordOffers()
 
 void CTableGame::OnStart(int nChair)
 {
-    Seat& seat = m_aSeats[nChair];
-    if (m_bRunning || !seat.bHuman)
-        return;
-    const TableRequest start{HeadOf(nChair), {}};
-    if (!seat.bReady)
-        Broadcast(REQ_SEND_START, &start, sizeof start);
-    seat.bReady = 1;
-    int nHumans = 0;
-    for (const Seat& s : m_aSeats) {
-        if (s.bHuman && !s.bReady)
-            return;
-        nHumans += s.bHuman;
-    }
-    if (nHumans < kChairCount - m_settings.nRobots)
-        return;
-    for (int c = 0; c < kChairCount; ++c) {
-        if (!m_aSeats[c].bHuman) {
-            const TableRequest robot{HeadOf(c), {}};
-            Broadcast(REQ_SEND_START, &robot, sizeof robot);
+    Journaled(TableEntry::Of(ENTRY_START, nChair), [&]() -> int {
+        Seat& seat = m_aSeats[nChair];
+        if (m_bRunning || !seat.bHuman)
+            return 0;
+        const TableRequest start{HeadOf(nChair), {}};
+        if (!seat.bReady)
+            Broadcast(REQ_SEND_START, &start, sizeof start);
+        seat.bReady = 1;
+        int nHumans = 0;
+        for (const Seat& s : m_aSeats) {
+            if (s.bHuman && !s.bReady)
+                return 0;
+            nHumans += s.bHuman;
         }
-    }
-    StartRound();
+        if (nHumans < kChairCount - m_settings.nRobots)
+            return 0;
+        for (int c = 0; c < kChairCount; ++c) {
+            if (!m_aSeats[c].bHuman) {
+                const TableRequest robot{HeadOf(c), {}};
+                Broadcast(REQ_SEND_START, &robot, sizeof robot);
+            }
+        }
+        StartRound();
+        return 0;
+    });
 }
 
 int CTableGame::StartRound()
 {
-    if (m_bRunning)
-        return 0;
-    for (int c = 0; c < kChairCount; ++c) {
-        const TableUserRecord* pSeated = m_rules.GetSeatUser(c);
-        if (pSeated && pSeated->nUserId == GetUserId(c))
-            continue;
-        if (pSeated)
-            m_rules.RemoveUser(pSeated->nUserId, c);
-        auto* pUser = new TableUserRecord;
-        pUser->nUserId = GetUserId(c);
-        m_rules.SeatUser(c, pUser, 0);
-    }
-    const uint64_t nSeed = m_settings.nSeed + static_cast<uint64_t>(m_nRound);
-    m_pRandom = std::make_unique<CSeededRandom>(nSeed);
-    m_rules.SetRandom(m_pRandom.get());
-    // No limits for anyone; one silver per point.
-    RoundStartValues values = RoundStartValues::NoLimits();
-    values.nBaseStake = 1;
-    int nChair = -1;
-    if (m_rules.StartRound(&nChair, values) != 1) {
-        ZkmLog("tableserver: the rules refused to start a round (chair %d)", nChair);
-        return 0;
-    }
-    m_bRunning = 1;
-    ++m_nRound;
-    m_exitRequests.clear();
-    ClearDecisions();
-    Record(("round " + std::to_string(m_nRound) + " seed " + std::to_string(nSeed) + " banker").c_str(),
-           {m_rules.GetBanker()});
-    for (int c = 0; c < kChairCount; ++c)
-        if (m_aSeats[c].bHuman)
-            Record("human", {c, m_aSeats[c].nUserId});
-    for (int c = 0; c < kChairCount; ++c) {
-        int anCards[kMaxHandCards + 4];
-        const int n = m_rules.GetChairCardsNotDiscarded(c, anCards, kMaxHandCards + 4);
-        std::vector<int> numbers = {c};
-        numbers.insert(numbers.end(), anCards, anCards + n);
-        Record("hand", numbers);
-    }
-    Record("open", {m_rules.GetLastCardChair(), m_rules.GetLastCard()});
-    RecordOffers();
-    NotifyStart();
-    Advance();
-    return 1;
+    return Journaled(TableEntry::Of(ENTRY_ROUND), [&]() -> int {
+        if (m_bRunning)
+            return 0;
+        for (int c = 0; c < kChairCount; ++c) {
+            const TableUserRecord* pSeated = m_rules.GetSeatUser(c);
+            if (pSeated && pSeated->nUserId == GetUserId(c))
+                continue;
+            if (pSeated)
+                m_rules.RemoveUser(pSeated->nUserId, c);
+            auto* pUser = new TableUserRecord;
+            pUser->nUserId = GetUserId(c);
+            m_rules.SeatUser(c, pUser, 0);
+        }
+        const uint64_t nSeed = m_settings.nSeed + static_cast<uint64_t>(m_nRound);
+        m_pRandom = std::make_unique<CSeededRandom>(nSeed);
+        m_rules.SetRandom(m_pRandom.get());
+        // No limits for anyone; one silver per point.
+        RoundStartValues values = RoundStartValues::NoLimits();
+        values.nBaseStake = 1;
+        int nChair = -1;
+        if (m_rules.StartRound(&nChair, values) != 1) {
+            ZkmLog("tableserver: the rules refused to start a round (chair %d)", nChair);
+            return 0;
+        }
+        m_bRunning = 1;
+        ++m_nRound;
+        m_exitRequests.clear();
+        ClearDecisions();
+        Record(("round " + std::to_string(m_nRound) + " seed " + std::to_string(nSeed) + " banker").c_str(),
+               {m_rules.GetBanker()});
+        for (int c = 0; c < kChairCount; ++c)
+            if (m_aSeats[c].bHuman)
+                Record("human", {c, m_aSeats[c].nUserId});
+        for (int c = 0; c < kChairCount; ++c) {
+            int anCards[kMaxHandCards + 4];
+            const int n = m_rules.GetChairCardsNotDiscarded(c, anCards, kMaxHandCards + 4);
+            std::vector<int> numbers = {c};
+            numbers.insert(numbers.end(), anCards, anCards + n);
+            Record("hand", numbers);
+        }
+        Record("open", {m_rules.GetLastCardChair(), m_rules.GetLastCard()});
+        RecordOffers();
+        NotifyStart();
+        Advance();
+        return 1;
+    });
 }
 
 int CTableGame::IsCardOpen()
@@ -386,7 +487,7 @@ void CTableGame::Advance()
     // Each step settles one card or one discard; a round has far fewer.
     for (int nGuard = 0; nGuard < 1000 && m_bRunning; ++nGuard) {
         if (m_nNextStep != 0) {
-            if (static_cast<int32_t>(m_pClock->GetTickCount() - m_nNextStep) < 0)
+            if (static_cast<int32_t>(m_clock.GetTickCount() - m_nNextStep) < 0)
                 return;
             m_nNextStep = 0;
         }
@@ -395,7 +496,7 @@ void CTableGame::Advance()
         m_bWaiting = 0;
         m_bTimedOut = 0;
         if (m_settings.nStepDelayMs > 0) {
-            m_nNextStep = (m_pClock->GetTickCount() + m_settings.nStepDelayMs) | 1;
+            m_nNextStep = (m_clock.GetTickCount() + m_settings.nStepDelayMs) | 1;
             return;
         }
     }
@@ -403,7 +504,7 @@ void CTableGame::Advance()
         m_bWaiting = 0;
     } else if (!m_bWaiting) {
         m_bWaiting = 1;
-        m_nWaitStart = m_pClock->GetTickCount();
+        m_nWaitStart = m_clock.GetTickCount();
     }
 }
 
@@ -662,9 +763,10 @@ void CTableGame::FinishRound()
     RoundResult result;
     if (ReadRoundResult(bytes.data(), bytes.size(), result)) {
         const int bWin = result.nWinnerCount > 0;
-        m_pRecord->Line(std::string("result ") + (bWin ? "win" : "draw") + " winner " +
-                            std::to_string(bWin ? result.nWinner : -1) + " deltas",
-                        std::vector<int>(result.anScoreDelta, result.anScoreDelta + kChairCount));
+        Record((std::string("result ") + (bWin ? "win" : "draw") + " winner " +
+                std::to_string(bWin ? result.nWinner : -1) + " deltas")
+                   .c_str(),
+               std::vector<int>(result.anScoreDelta, result.anScoreDelta + kChairCount));
         for (int c = 0; c < kChairCount; ++c)
             m_anScore[c] += result.anScoreDelta[c];
     } else {
@@ -692,98 +794,111 @@ void CTableGame::ClearDecisions()
 
 uint32_t CTableGame::OnDiscard(int nChair, const OperationRequest& request)
 {
-    if (!MustDiscard(nChair) || request.nChair != nChair || !Discard(nChair, request)) {
-        ZkmLog("tableserver: discard refused");
-        return REPLY_FAILED;
-    }
-    Advance();
-    return REPLY_SUCCESS;
+    return static_cast<uint32_t>(Journaled(TableEntry::Of(ENTRY_DISCARD, nChair, 0, request), [&]() -> int {
+        if (!MustDiscard(nChair) || request.nChair != nChair || !Discard(nChair, request)) {
+            ZkmLog("tableserver: discard refused");
+            return REPLY_FAILED;
+        }
+        Advance();
+        return REPLY_SUCCESS;
+    }));
 }
 
 uint32_t CTableGame::OnClaim(int nChair, int nBit, const OperationRequest& request)
 {
-    const uint32_t nRefused = nBit == OP_HU ? 0u : uint32_t(REPLY_FAILED);
-    const Decision& current = m_aDecisions[nChair];
-    const int bAgain = current.bWaiting && current.nBit == nBit;
-    if ((!IsUndecided(nChair) && !bAgain) || request.nChair != nChair || !CheckClaim(nBit, request)) {
-        ZkmLog("tableserver: %s request refused", ClaimName(nBit));
-        return nRefused;
-    }
-    Decision decision;
-    decision.nBit = nBit;
-    decision.request = request;
-    if (bAgain) {
-        // Sent again on the pass notice: goes on unless outranked anew.
-        if (IsOutranked(nBit, request)) {
-            m_aDecisions[nChair].bNoticed = 0;
-            return REPLY_CLAIM_ACCEPTED;
+    return static_cast<uint32_t>(Journaled(TableEntry::Of(ENTRY_CLAIM, nChair, nBit, request), [&]() -> int {
+        const uint32_t nRefused = nBit == OP_HU ? 0u : uint32_t(REPLY_FAILED);
+        const Decision& current = m_aDecisions[nChair];
+        const int bAgain = current.bWaiting && current.nBit == nBit;
+        if ((!IsUndecided(nChair) && !bAgain) || request.nChair != nChair || !CheckClaim(nBit, request)) {
+            ZkmLog("tableserver: %s request refused", ClaimName(nBit));
+            return nRefused;
         }
-        ApplyClaim(nChair, decision);
-    } else {
-        Decide(nChair, decision);
-    }
-    Advance();
-    return nBit == OP_HU ? REPLY_SUCCESS : REPLY_CLAIM_ACCEPTED;
+        Decision decision;
+        decision.nBit = nBit;
+        decision.request = request;
+        if (bAgain) {
+            // Sent again on the pass notice: goes on unless outranked anew.
+            if (IsOutranked(nBit, request)) {
+                m_aDecisions[nChair].bNoticed = 0;
+                return REPLY_CLAIM_ACCEPTED;
+            }
+            ApplyClaim(nChair, decision);
+        } else {
+            Decide(nChair, decision);
+        }
+        Advance();
+        return nBit == OP_HU ? REPLY_SUCCESS : REPLY_CLAIM_ACCEPTED;
+    }));
 }
 
 int CTableGame::OnPass(int nChair, const OperationRequest& request)
 {
-    if (!IsUndecided(nChair) || request.nCard != m_rules.GetLastCard() ||
-        !(m_rules.GetPassWord(nChair) & OP_PASS)) {
-        ZkmLog("tableserver: pass refused");
-        return 0;
-    }
-    Pass(nChair);
-    Advance();
-    return 1;
+    return Journaled(TableEntry::Of(ENTRY_PASS, nChair, 0, request), [&]() -> int {
+        if (!IsUndecided(nChair) || request.nCard != m_rules.GetLastCard() ||
+            !(m_rules.GetPassWord(nChair) & OP_PASS)) {
+            ZkmLog("tableserver: pass refused");
+            return 0;
+        }
+        Pass(nChair);
+        Advance();
+        return 1;
+    });
 }
 
 uint32_t CTableGame::OnWindowOver(int nChair)
 {
-    if (!m_aSeats[nChair].bHuman)
-        return REPLY_FAILED;
-    // Whoever has not answered passes; an offer that may not be passed is
-    // taken as a robot would take it.
-    for (int c = 0; c < kChairCount; ++c)
-        if (m_aSeats[c].bHuman && IsUndecided(c) && (m_rules.GetPassWord(c) & OP_PASS))
-            Pass(c);
-    for (int c = 0; c < kChairCount; ++c)
-        if (m_aSeats[c].bHuman && IsUndecided(c) && Decide(c, RobotDecision(c)))
-            break;
-    Advance();
-    return REPLY_SUCCESS;
+    return static_cast<uint32_t>(Journaled(TableEntry::Of(ENTRY_WINDOW_OVER, nChair), [&]() -> int {
+        if (!m_aSeats[nChair].bHuman)
+            return REPLY_FAILED;
+        // Whoever has not answered passes; an offer that may not be passed is
+        // taken as a robot would take it.
+        for (int c = 0; c < kChairCount; ++c)
+            if (m_aSeats[c].bHuman && IsUndecided(c) && (m_rules.GetPassWord(c) & OP_PASS))
+                Pass(c);
+        for (int c = 0; c < kChairCount; ++c)
+            if (m_aSeats[c].bHuman && IsUndecided(c) && Decide(c, RobotDecision(c)))
+                break;
+        Advance();
+        return REPLY_SUCCESS;
+    }));
 }
 
 uint32_t CTableGame::OnCardRequest(int nChair, int nCard)
 {
-    if (!IsCardRequestDue(nChair) || nCard != m_rules.GetLastCard()) {
-        ZkmLog("tableserver: card request refused");
-        return REPLY_FAILED;
-    }
-    m_bCardRequested = 1;
-    if (IsUndecided(nChair))
-        Pass(nChair);
-    Advance();
-    return REPLY_CLAIM_ACCEPTED;
+    return static_cast<uint32_t>(Journaled(TableEntry::Of(ENTRY_CARD, nChair, nCard), [&]() -> int {
+        if (!IsCardRequestDue(nChair) || nCard != m_rules.GetLastCard()) {
+            ZkmLog("tableserver: card request refused");
+            return REPLY_FAILED;
+        }
+        m_bCardRequested = 1;
+        if (IsUndecided(nChair))
+            Pass(nChair);
+        Advance();
+        return REPLY_CLAIM_ACCEPTED;
+    }));
 }
 
 void CTableGame::OnTick()
 {
-    if (m_nNextStep != 0) {
+    Journaled(TableEntry::Of(ENTRY_TICK), [&]() -> int {
+        if (m_nNextStep != 0) {
+            Advance();
+            return 0;
+        }
+        // A waiting robot claim goes on once the engine's window has closed.
+        if (m_bRunning && std::any_of(std::begin(m_aDecisions), std::end(m_aDecisions),
+                                      [](const Decision& d) { return d.bWaiting != 0; }))
+            Advance();
+        if (!m_bWaiting || m_clock.GetTickCount() - m_nWaitStart < m_settings.nHumanTimeoutMs)
+            return 0;
+        ZkmLog("tableserver: the humans' decisions timed out; their robots act");
+        m_bWaiting = 0;
+        m_bTimedOut = 1;
         Advance();
-        return;
-    }
-    // A waiting robot claim goes on once the engine's window has closed.
-    if (m_bRunning && std::any_of(std::begin(m_aDecisions), std::end(m_aDecisions),
-                                  [](const Decision& d) { return d.bWaiting != 0; }))
-        Advance();
-    if (!m_bWaiting || m_pClock->GetTickCount() - m_nWaitStart < m_settings.nHumanTimeoutMs)
-        return;
-    ZkmLog("tableserver: the humans' decisions timed out; their robots act");
-    m_bWaiting = 0;
-    m_bTimedOut = 1;
-    Advance();
-    m_bTimedOut = 0;
+        m_bTimedOut = 0;
+        return 0;
+    });
 }
 
 // --- requests between the people at the table ----------------------------------------------
@@ -827,32 +942,36 @@ int CTableGame::OnSeeCardsAnswer(int nChair, int nAskerId, int bAllow)
 
 int CTableGame::OnExitRequest(int nChair, const char* pszReason)
 {
-    if (!m_bRunning || !m_aSeats[nChair].bHuman)
-        return 0;
-    const int nUserId = m_aSeats[nChair].nUserId;
-    if (std::find(m_exitRequests.begin(), m_exitRequests.end(), nUserId) == m_exitRequests.end())
-        m_exitRequests.push_back(nUserId);
-    Record("exit-request", {nChair, nUserId});
-    ExitRequestBody body{};
-    body.head = HeadOf(nChair);
-    std::strncpy(body.szReason, pszReason, sizeof body.szReason - 1);
-    for (int c = 0; c < kChairCount; ++c)
-        if (c != nChair)
-            NotifyOne(m_aSeats[c].pOutput, GAME_NOTIFY_EXIT_REQUEST, &body, sizeof body);
-    // The robots let him go.
-    for (int c = 0; c < kChairCount; ++c)
-        if (!m_aSeats[c].bHuman)
-            OnExitAnswer(c, nUserId, 1);
-    return 1;
+    return Journaled(TableEntry::Of(ENTRY_EXIT, nChair), [&]() -> int {
+        if (!m_bRunning || !m_aSeats[nChair].bHuman)
+            return 0;
+        const int nUserId = m_aSeats[nChair].nUserId;
+        if (std::find(m_exitRequests.begin(), m_exitRequests.end(), nUserId) == m_exitRequests.end())
+            m_exitRequests.push_back(nUserId);
+        Record("exit-request", {nChair, nUserId});
+        ExitRequestBody body{};
+        body.head = HeadOf(nChair);
+        std::strncpy(body.szReason, pszReason, sizeof body.szReason - 1);
+        for (int c = 0; c < kChairCount; ++c)
+            if (c != nChair)
+                NotifyOne(m_aSeats[c].pOutput, GAME_NOTIFY_EXIT_REQUEST, &body, sizeof body);
+        // The robots let him go.
+        for (int c = 0; c < kChairCount; ++c)
+            if (!m_aSeats[c].bHuman)
+                OnExitAnswer(c, nUserId, 1);
+        return 1;
+    });
 }
 
 int CTableGame::OnExitAnswer(int nChair, int nRequesterId, int bAgree)
 {
-    const auto it = std::find(m_exitRequests.begin(), m_exitRequests.end(), nRequesterId);
-    if (it == m_exitRequests.end() || GetUserId(nChair) == nRequesterId)
-        return 0;
-    Record("exit-answer", {nChair, nRequesterId, bAgree ? 1 : 0});
-    const AnswerBody answer{HeadOf(nChair), nRequesterId, bAgree ? 1 : 0, {}};
-    Broadcast(GAME_NOTIFY_EXIT_REPLY, &answer, sizeof answer, 0);
-    return 1;
+    return Journaled(TableEntry::Of(ENTRY_EXIT_ANSWER, nChair, nRequesterId, bAgree ? 1 : 0), [&]() -> int {
+        const auto it = std::find(m_exitRequests.begin(), m_exitRequests.end(), nRequesterId);
+        if (it == m_exitRequests.end() || GetUserId(nChair) == nRequesterId)
+            return 0;
+        Record("exit-answer", {nChair, nRequesterId, bAgree ? 1 : 0});
+        const AnswerBody answer{HeadOf(nChair), nRequesterId, bAgree ? 1 : 0, {}};
+        Broadcast(GAME_NOTIFY_EXIT_REPLY, &answer, sizeof answer, 0);
+        return 1;
+    });
 }

@@ -15,6 +15,11 @@
 // decision is taken for him once it has waited too long. Notifications go
 // to the chairs' outputs and the watchers as they happen; the round record
 // receives every step.
+//
+// Every call that changes the table (the players' seats, starts and
+// operations, and the timer) goes into the table's history with the
+// table's time of the call (TableJournal.h); Replay plays a saved history
+// on a new table, which then equals the table that saved it.
 #pragma once
 
 #include "framework/FrameworkProtocol.h"
@@ -22,6 +27,8 @@
 #include "rules/RandomSource.h"
 #include "rules/RulesClock.h"
 #include "standins/tableserver/RoundRecord.h"
+#include "standins/tableserver/TableClock.h"
+#include "standins/tableserver/TableJournal.h"
 
 #include <cstdint>
 #include <memory>
@@ -68,6 +75,7 @@ public:
     int IsConnected(int nChair, const ITableOutput* pOutput, int bWatcher) const;
 
     int IsRoundRunning() const { return m_bRunning; }
+    int GetRound() const { return m_nRound; }
     int GetBanker() const { return m_rules.GetBanker(); }
     int IsHuman(int nChair) const { return m_aSeats[nChair].bHuman; }
     int GetUserId(int nChair) const;
@@ -111,6 +119,19 @@ public:
     // have waited too long.
     void OnTick();
 
+    // --- history -------------------------------------------------------------------------
+    const TableSettings& GetSettings() const { return m_settings; }
+    const std::vector<TableEntry>& GetJournal() const { return m_journal; }
+    // A digest of everything the table holds but its connections: equal
+    // digests, equal tables.
+    uint32_t GetDigest();
+    // Plays the entries of a saved history on this new table, nobody
+    // connected and nothing recorded or sent, then lets its time go on from
+    // the last entry's. 1 when every entry changed the table as it did when
+    // it was saved; 0 when the table was not new or the history does not
+    // play back.
+    int Replay(const std::vector<TableEntry>& entries);
+
 private:
     struct Seat {
         int bHuman = 0;
@@ -133,6 +154,13 @@ private:
     };
 
     void WriteLine(const char* pszText) override;
+    // Runs the call with the table's time held; the entry joins the history
+    // when the call changed the table. Calls made from within another call
+    // are part of it.
+    template <class Run>
+    int Journaled(TableEntry entry, Run run);
+    // The table's state as numbers, to tell whether a call changed it.
+    std::vector<uint32_t> Fingerprint();
     void Record(const char* pszWords, const std::vector<int>& numbers);
 
     // --- notifications -----------------------------------------------------------
@@ -185,7 +213,7 @@ private:
 
     TableSettings m_settings;
     CRoundRecord* m_pRecord;
-    CRulesClock* m_pClock;
+    CTableClock m_clock;
     std::unique_ptr<CSeededRandom> m_pRandom;
     CFourColorRules m_rules;
     Seat m_aSeats[kChairCount];
@@ -200,4 +228,9 @@ private:
     int m_bWaiting;         // a decision of a human is due
     uint32_t m_nWaitStart;  // since then
     uint32_t m_nNextStep;   // when the next step may run, 0 at once
+    std::vector<TableEntry> m_journal;
+    int m_nRecordLines;     // lines this table gave the record, written or not
+    int m_bInCall;          // a journaled call runs
+    int m_bReplaying;       // entries of a saved history are played
+    uint32_t m_nReplayTick; // the time of the entry played
 };

@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <vector>
 
 struct CTableServer::Connection {
@@ -18,6 +19,7 @@ struct CTableServer::Connection {
     CPeerChannel channel;
     CTableSession session;
     int bClosing = 0;  // close once the outgoing bytes are out
+    int bGone = 0;     // close now
 
     Connection(int nSocketIn, const ServerSettings& settings, ITableDirectory* pTables)
         : nSocket(nSocketIn), channel(settings.codec), session(channel, pTables)
@@ -76,17 +78,100 @@ void CTableServer::RunOnce(int nTimeoutMs)
     for (auto& table : m_tables)
         table.second->OnTick();
     size_t i = 1;
-    for (auto it = m_connections.begin(); it != m_connections.end(); ++i) {
+    for (const auto& pConnection : m_connections)
+        if (polls[i++].revents & (POLLIN | POLLHUP | POLLERR))
+            pConnection->bGone = !Read(*pConnection);
+    // What the tables did is saved before anyone hears of it.
+    SaveState();
+    for (auto it = m_connections.begin(); it != m_connections.end();) {
         Connection& connection = **it;
-        int bKeep = 1;
-        if (polls[i].revents & (POLLIN | POLLHUP | POLLERR))
-            bKeep = Read(connection);
-        if (bKeep)
-            bKeep = Write(connection);
+        const int bKeep = !connection.bGone && Write(connection);
         it = bKeep ? std::next(it) : m_connections.erase(it);
     }
+    // A closed connection drops its chair.
+    SaveState();
     if (polls[0].revents & POLLIN)
         Accept();
+}
+
+size_t CTableServer::CountEntries() const
+{
+    size_t n = 0;
+    for (const auto& table : m_tables)
+        n += table.second->GetJournal().size();
+    return n;
+}
+
+void CTableServer::SaveState()
+{
+    const long long nRecordBytes = m_settings.pRecord ? m_settings.pRecord->GetSize() : 0;
+    if (m_settings.stateFile.empty() ||
+        (CountEntries() == m_nSavedEntries && nRecordBytes == m_nSavedRecordBytes))
+        return;
+    SavedServer state;
+    state.nRecordBytes = nRecordBytes;
+    for (const auto& table : m_tables) {
+        SavedTable saved;
+        saved.nRoomId = table.first.first;
+        saved.nTableNo = table.first.second;
+        saved.settings = table.second->GetSettings();
+        saved.nDigest = table.second->GetDigest();
+        saved.entries = table.second->GetJournal();
+        state.tables.push_back(saved);
+    }
+    if (WriteServerState(m_settings.stateFile, state)) {
+        m_nSavedEntries = CountEntries();
+        m_nSavedRecordBytes = nRecordBytes;
+    }
+}
+
+StateFileResult CTableServer::Restore()
+{
+    const std::string& path = m_settings.stateFile;
+    if (path.empty())
+        return STATE_MISSING;
+    SavedServer saved;
+    std::string why;
+    StateFileResult result = ReadServerState(path, &saved, &why);
+    if (result == STATE_MISSING) {
+        ZkmLog("tableserver: no state file %s yet; the tables start afresh", path.c_str());
+        return result;
+    }
+    if (result == STATE_READ && !RestoreTables(saved, &why))
+        result = STATE_REFUSED;
+    if (result == STATE_REFUSED) {
+        ZkmLog("tableserver: the state file %s is refused (%s); the tables start afresh", path.c_str(), why.c_str());
+        m_tables.clear();
+        std::rename(path.c_str(), (path + ".refused").c_str());
+        return result;
+    }
+    if (m_settings.pRecord) {
+        m_settings.pRecord->CutBack(saved.nRecordBytes);
+        for (const auto& table : m_tables)
+            if (table.second->IsRoundRunning())
+                m_settings.pRecord->Line("restored", {table.second->GetRound()});
+    }
+    m_nSavedEntries = CountEntries();
+    ZkmLog("tableserver: %d table(s) restored from %s", static_cast<int>(m_tables.size()), path.c_str());
+    return result;
+}
+
+int CTableServer::RestoreTables(const SavedServer& saved, std::string* pWhy)
+{
+    for (const SavedTable& table : saved.tables) {
+        const auto key = std::make_pair(table.nRoomId, table.nTableNo);
+        std::unique_ptr<CTableGame>& pTable = m_tables[key];
+        if (pTable) {
+            *pWhy = "table " + std::to_string(table.nTableNo) + " twice";
+            return 0;
+        }
+        pTable = std::make_unique<CTableGame>(table.settings, m_settings.pRecord, m_settings.pClock);
+        if (!pTable->Replay(table.entries) || pTable->GetDigest() != table.nDigest) {
+            *pWhy = "table " + std::to_string(table.nTableNo) + " does not play back to what was saved";
+            return 0;
+        }
+    }
+    return 1;
 }
 
 CTableGame* CTableServer::OpenTable(int nRoomId, int nTableNo, int bMake)

@@ -12,7 +12,8 @@ extern char** environ;
 
 int CChildProcess::Start(const std::vector<std::string>& argv, const std::string& folder, const std::string& output)
 {
-    if (argv.empty() || m_pid > 0)
+    // A program that ended may be started again.
+    if (argv.empty() || (m_pid > 0 && !m_bEnded))
         return 0;
     std::vector<char*> args;
     for (const std::string& arg : argv)

@@ -15,7 +15,7 @@ public:
     CChildProcess& operator=(const CChildProcess&) = delete;
 
     // Starts argv[0] (found on PATH) in the folder, standard output and error
-    // appended to the file. 1, or 0 when it could not be started.
+    // appended to the file. 1, or 0 when it could not be started or still runs.
     int Start(const std::vector<std::string>& argv, const std::string& folder, const std::string& output);
     // Waits up to nMs for the end; 1 when it has ended, its status then in
     // GetExitCode (the signal number + 128 for a signalled end).

@@ -68,6 +68,8 @@ std::string CLocalTable::MakeClient(const std::string& name, const UnattendedIni
         << "\r\nScreenshot=" << ini.bScreenshot << "\r\nTickMs=" << ini.nTickMs
         << "\r\nBoxSeconds=" << ini.nBoxSeconds << "\r\nReplySeconds=" << ini.nReplySeconds << "\r\n";
     out << "SeeCards=" << ini.bSeeCards << "\r\nExitRequest=" << ini.bExitRequest << "\r\n";
+    if (ini.nFetchPauseMs > 0)
+        out << "FetchPauseMs=" << ini.nFetchPauseMs << "\r\n";
     return client;
 }
 

@@ -26,6 +26,7 @@ struct UnattendedIni {
     int nReplySeconds = 0;
     int bSeeCards = 0;
     int bExitRequest = 0;
+    int nFetchPauseMs = 0;
 };
 
 class CLocalTable {

@@ -1,5 +1,5 @@
 // tableserver [port] [--robots N] [--step-ms N] [--record FILE] [--key FILE]
-//             [--seed N] [--deck FILE] [--dump-chair C]
+//             [--seed N] [--deck FILE] [--state FILE] [--dump-chair C]
 //
 // The stand-in game server: listens on 127.0.0.1 (the given port, or 21407
 // and the ports after it while busy), reads the game connection key from the
@@ -7,8 +7,10 @@
 // every round to FILE (default: tableserver-rounds.txt beside the program).
 // Robots fill N chairs of every table (default 3; the others wait for
 // humans); each robot step waits the step delay (default 600 ms). --deck
-// names a prepared deal (the rules engine's test deck file). Runs until
-// SIGINT or SIGTERM.
+// names a prepared deal (the rules engine's test deck file). --state keeps
+// the tables in FILE whenever they change and, when FILE holds them at the
+// start, brings them back as they were (a file that does not read is
+// refused, and the tables start afresh). Runs until SIGINT or SIGTERM.
 //
 // --dump-chair C plays one round of four robots instead and prints what a
 // player at chair C receives, a line "<id> <body as hex>" per notification.
@@ -38,6 +40,7 @@ struct Options {
     std::string record;
     std::string key;
     std::string deck;
+    std::string state;
     uint64_t nSeed = 0;
     bool bSeed = false;
     uint32_t nStepMs = 600;
@@ -68,6 +71,8 @@ bool ParseOptions(int argc, char** argv, Options* pOptions)
             pOptions->key = argv[++i];
         } else if (arg == "--deck" && bHasValue) {
             pOptions->deck = argv[++i];
+        } else if (arg == "--state" && bHasValue) {
+            pOptions->state = argv[++i];
         } else if (arg == "--robots" && bHasValue && ReadNumber(argv[++i], 3, &n)) {
             pOptions->nRobots = static_cast<int>(n);
         } else if (arg == "--dump-chair" && bHasValue && ReadNumber(argv[++i], 3, &n)) {
@@ -93,7 +98,7 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
         std::fprintf(stderr, "usage: tableserver [port] [--robots N] [--step-ms N] [--record FILE] [--key FILE]\n"
-                             "                   [--seed N] [--deck FILE] [--dump-chair C]\n");
+                             "                   [--seed N] [--deck FILE] [--state FILE] [--dump-chair C]\n");
         return 2;
     }
     ZkmLogInit("TableServer", 0);
@@ -131,13 +136,19 @@ int main(int argc, char** argv)
     settings.table = table;
     settings.pRecord = &record;
     settings.pClock = &clock;
+    settings.stateFile = options.state;
     CTableServer server(settings);
+    const StateFileResult restored = server.Restore();
     if (!server.Listen(options.nPort)) {
         std::fprintf(stderr, "tableserver: cannot listen\n");
         return 1;
     }
     std::printf("tableserver listening on 127.0.0.1:%d, round record %s\n", server.GetPort(),
                 options.record.c_str());
+    if (!options.state.empty())
+        std::printf("tableserver state %s: %s\n", options.state.c_str(),
+                    restored == STATE_READ ? "tables restored" : restored == STATE_REFUSED ? "refused, fresh tables"
+                                                                                        : "fresh tables");
     std::fflush(stdout);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

@@ -79,6 +79,21 @@ TEST_F(MainAppTest, ALostConnectionEndsInTheNetworkMessageAfterThreeFetches)
     EXPECT_EQ(g_app.m_boxes, std::vector<std::string>{"您的网络出现了异常，请重新登录大厅。 10 65"});
 }
 
+// An unattended run shortens the pauses, never lengthens them.
+TEST_F(MainAppTest, AFetchPauseLimitShortensThePausesOnly)
+{
+    const struct {
+        DWORD dwLimit;
+        DWORD dwPause;
+    } cases[] = {{200, 200}, {5000, 3000}, {0, 3000}};
+    for (const auto& c : cases) {
+        g_app.SetFetchPauseLimit(c.dwLimit);
+        g_app.m_pauses.clear();
+        EXPECT_EQ(g_app.OnNetworkError(0), 0);
+        EXPECT_EQ(g_app.m_pauses, (std::vector<DWORD>(3, c.dwPause))) << c.dwLimit;
+    }
+}
+
 TEST_F(MainAppTest, RoomFlagsGiveSilverAndNoAutoPeng)
 {
     const struct {
