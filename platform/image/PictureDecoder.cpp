@@ -38,64 +38,109 @@ const uint64_t kMaxFramePixels = 4096u * 4096u;
 const uint64_t kMaxAnimationPixels = 4 * kMaxFramePixels;
 
 // The JPEG reader builds each Huffman table into arrays of 256 codes without
-// checking that the table's sixteen counts add up to no more; a table that
-// claims more writes past them. It also decodes a scan with whatever tables
-// the scan names, defined or not: an undefined one is memory left from
-// earlier, whose codes index far outside the table. Walks the marker
-// segments from offset i, just after the start-of-image marker (the
-// entropy-coded data of each scan skipped), and answers false for either.
+// checking that the table's sixteen counts add up to no more: a table that
+// claims more writes past them. It also decodes a scan with whatever Huffman
+// and quantisation tables it names, defined or not: an undefined one is
+// memory left from earlier, whose codes index far outside the table. The
+// walk reads the marker segments as the reader will and finds both faults.
 // Bytes past the end read as 0, as the reader reads them.
-bool JpegHuffmanTablesSafe(const uint8_t* p, size_t n, size_t i)
+class CJpegTableWalk
 {
-    auto byteAt = [&](size_t k) -> unsigned { return k < n ? p[k] : 0u; };
-    unsigned nDefined[2] = {0, 0};  // a bit per table id, DC and AC
-    bool bProgressive = false;
-    while (i + 1 < n) {
-        if (p[i] != 0xFF) {
-            ++i;  // entropy-coded data of a scan
-            continue;
-        }
-        const unsigned nMarker = p[i + 1];
-        if (nMarker == 0xFF || nMarker == 0x00 || (nMarker >= 0xD0 && nMarker <= 0xD8) || nMarker == 0x01) {
-            i += nMarker == 0xFF ? 1 : 2;  // fill byte, stuffed zero, restart or standalone marker
-            continue;
-        }
-        if (nMarker == 0xD9)
-            return true;
-        const size_t nSegment = (byteAt(i + 2) << 8) | byteAt(i + 3);
-        const size_t nEnd = i + 2 + nSegment;
-        if (nMarker == 0xC2)
-            bProgressive = true;
-        if (nMarker == 0xC4) {
-            for (size_t t = i + 4; t < nEnd && t < n;) {
-                unsigned nCodes = 0;
-                for (size_t c = 1; c <= 16; ++c)
-                    nCodes += byteAt(t + c);
-                if (nCodes > 256)
-                    return false;
-                nDefined[(byteAt(t) >> 4) & 1] |= 1u << (byteAt(t) & 15);
-                t += 17 + nCodes;
+public:
+    CJpegTableWalk(const uint8_t* p, size_t n) : m_p(p), m_n(n) { memset(m_nComponentTable, 0xFF, sizeof m_nComponentTable); }
+
+    // From offset i, just after the start-of-image marker, skipping the
+    // entropy-coded data of each scan.
+    bool TablesSafe(size_t i)
+    {
+        while (i + 1 < m_n) {
+            if (m_p[i] != 0xFF) {
+                ++i;
+                continue;
             }
-        }
-        if (nMarker == 0xDA) {
-            // A progressive scan of DC coefficients uses only DC tables, and
-            // its refinements none; one of AC coefficients only AC tables.
-            const size_t nComponents = byteAt(i + 4);
-            const unsigned nSpectralStart = byteAt(i + 5 + 2 * nComponents);
-            const unsigned nApproximationHigh = byteAt(i + 7 + 2 * nComponents) >> 4;
-            const bool bUsesDc = !bProgressive || (nSpectralStart == 0 && nApproximationHigh == 0);
-            const bool bUsesAc = !bProgressive || nSpectralStart > 0;
-            for (size_t c = 0; c < nComponents; ++c) {
-                const unsigned nTables = byteAt(i + 6 + 2 * c);
-                if ((bUsesDc && !((nDefined[0] >> (nTables >> 4)) & 1)) ||
-                    (bUsesAc && !((nDefined[1] >> (nTables & 15)) & 1)))
-                    return false;
+            const unsigned nMarker = m_p[i + 1];
+            if (nMarker == 0xFF || nMarker == 0x00 || (nMarker >= 0xD0 && nMarker <= 0xD8) || nMarker == 0x01) {
+                i += nMarker == 0xFF ? 1 : 2;  // fill byte, stuffed zero, restart or standalone marker
+                continue;
             }
+            if (nMarker == 0xD9)
+                return true;
+            const size_t nEnd = i + 2 + ((At(i + 2) << 8) | At(i + 3));
+            if (nMarker == 0xC4 && !HuffmanTablesFit(i + 4, nEnd))
+                return false;
+            if (nMarker == 0xDB)
+                QuantisationTables(i + 4, nEnd);
+            if (nMarker == 0xC0 || nMarker == 0xC1 || nMarker == 0xC2)
+                Frame(i + 4, nMarker == 0xC2);
+            if (nMarker == 0xDA && !ScanTablesDefined(i + 4))
+                return false;
+            i = nEnd;
         }
-        i = nEnd;
+        return true;
     }
-    return true;
-}
+
+private:
+    unsigned At(size_t k) const { return k < m_n ? m_p[k] : 0u; }
+
+    bool HuffmanTablesFit(size_t t, size_t nEnd)
+    {
+        while (t < nEnd && t < m_n) {
+            unsigned nCodes = 0;
+            for (size_t c = 1; c <= 16; ++c)
+                nCodes += At(t + c);
+            if (nCodes > 256)
+                return false;
+            m_nHuffmanDefined[(At(t) >> 4) & 1] |= 1u << (At(t) & 15);
+            t += 17 + nCodes;
+        }
+        return true;
+    }
+
+    void QuantisationTables(size_t t, size_t nEnd)
+    {
+        while (t < nEnd && t < m_n) {
+            m_nQuantisationDefined |= 1u << (At(t) & 15);
+            t += 1 + ((At(t) >> 4) ? 128 : 64);  // 16- or 8-bit entries
+        }
+    }
+
+    void Frame(size_t i, bool bProgressive)
+    {
+        m_bProgressive = bProgressive;
+        for (size_t c = 0, nComponents = At(i + 5); c < nComponents; ++c)
+            m_nComponentTable[At(i + 6 + 3 * c)] = uint8_t(At(i + 8 + 3 * c));
+    }
+
+    bool IsDefined(unsigned nMask, unsigned nTable) const { return nTable < 16 && ((nMask >> nTable) & 1); }
+
+    // A progressive scan of DC coefficients uses only DC tables, and its
+    // refinements none; one of AC coefficients only AC tables. A component
+    // the frame does not hold is the reader's own refusal.
+    bool ScanTablesDefined(size_t i) const
+    {
+        const size_t nComponents = At(i);
+        const bool bDc = At(i + 1 + 2 * nComponents) == 0;
+        const bool bFirstPass = (At(i + 3 + 2 * nComponents) >> 4) == 0;
+        const bool bUsesDc = !m_bProgressive || (bDc && bFirstPass);
+        const bool bUsesAc = !m_bProgressive || !bDc;
+        for (size_t c = 0; c < nComponents; ++c) {
+            const unsigned nQuantisation = m_nComponentTable[At(i + 1 + 2 * c)];
+            const unsigned nHuffman = At(i + 2 + 2 * c);
+            if ((nQuantisation != 0xFF && !IsDefined(m_nQuantisationDefined, nQuantisation)) ||
+                (bUsesDc && !IsDefined(m_nHuffmanDefined[0], nHuffman >> 4)) ||
+                (bUsesAc && !IsDefined(m_nHuffmanDefined[1], nHuffman & 15)))
+                return false;
+        }
+        return true;
+    }
+
+    const uint8_t* m_p;
+    size_t m_n;
+    unsigned m_nHuffmanDefined[2] = {0, 0};  // a bit per table id, DC and AC
+    unsigned m_nQuantisationDefined = 0;
+    uint8_t m_nComponentTable[256];          // quantisation table per component id, 0xFF none
+    bool m_bProgressive = false;
+};
 
 // The offset after the start-of-image marker when the data open as the JPEG
 // reader takes them (fill bytes 0xFF may stand before the marker), else 0.
@@ -196,8 +241,8 @@ int CPictureDecoder::Decode(const uint8_t* pData, size_t nSize, int nType)
     }
     // The reader tells formats by their content, whatever the extension.
     const size_t nJpegStart = JpegStart(pData, nSize);
-    if (nJpegStart && !JpegHuffmanTablesSafe(pData, nSize, nJpegStart)) {
-        WriteGameLog("图片哈夫曼表损坏,格式%d无法解码!", nType);
+    if (nJpegStart && !CJpegTableWalk(pData, nSize).TablesSafe(nJpegStart)) {
+        WriteGameLog("图片编码表损坏,格式%d无法解码!", nType);
         return 0;
     }
     if (!PngChunksFit(pData, nSize)) {

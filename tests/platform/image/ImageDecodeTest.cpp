@@ -290,14 +290,18 @@ TEST(ImageDecode, RefusesOtherFormatsAndCorruptData)
     Bytes gifOfManyScreens = Gif(Bytes(12), std::vector<std::pair<int, Bytes>>(5, {1, {0, 1}}));
     for (size_t nField : {6u, 8u})
         std::memcpy(&gifOfManyScreens[nField], "\x00\x10", 2);
-    // The scan of a grey JPEG names tables 1, which the file never defines.
-    Bytes jpegUndefinedTables = Jpeg(8, 8, false);
-    {
-        const Bytes sos = {0xff, 0xda};
-        auto it = std::search(jpegUndefinedTables.begin(), jpegUndefinedTables.end(), sos.begin(), sos.end());
-        ASSERT_NE(it, jpegUndefinedTables.end());
-        it[6] = 0x11;  // after the marker, length, count and component id
-    }
+    // A grey 8 x 8 JPEG with one byte after a marker changed: its frame or
+    // its scan names table 1, which the file never defines.
+    auto jpegNaming = [](uint8_t nMarker, size_t nOffset, uint8_t nTables) {
+        Bytes jpeg = Jpeg(8, 8, false);
+        const Bytes marker = {0xff, nMarker};
+        auto it = std::search(jpeg.begin(), jpeg.end(), marker.begin(), marker.end());
+        if (it != jpeg.end())
+            it[nOffset] = nTables;
+        return jpeg;
+    };
+    const Bytes jpegUndefinedHuffman = jpegNaming(0xda, 6, 0x11);       // the component's DC and AC tables
+    const Bytes jpegUndefinedQuantisation = jpegNaming(0xc0, 12, 0x01); // the component's quantisation table
     const Bytes jpegCorruptScan(std::begin(kCorruptScanJpeg), std::end(kCorruptScanJpeg));
     Bytes jpegAfterFill = jpegOverlongTable;
     jpegAfterFill.insert(jpegAfterFill.begin(), {0xff, 0xff});
@@ -316,11 +320,12 @@ TEST(ImageDecode, RefusesOtherFormatsAndCorruptData)
         {"WMF", &bmp, ".wmf"},
         {"truncated PNG", &corrupt, ".png"},
         {"frame over 4096 x 4096 pixels", &huge, ".bmp"},
-        {"JPEG Huffman table over 256 codes", &jpegOverlongTable, ".jpg", "哈夫曼表"},
-        {"the same in a file named .png", &jpegOverlongTable, ".png", "哈夫曼表"},
-        {"the same after fill bytes", &jpegAfterFill, ".jpg", "哈夫曼表"},
+        {"JPEG Huffman table over 256 codes", &jpegOverlongTable, ".jpg", "编码表"},
+        {"the same in a file named .png", &jpegOverlongTable, ".png", "编码表"},
+        {"the same after fill bytes", &jpegAfterFill, ".jpg", "编码表"},
         {"JPEG scan of unknown codes", &jpegCorruptScan, ".jpg"},
-        {"JPEG scan naming Huffman tables never defined", &jpegUndefinedTables, ".jpg", "哈夫曼表"},
+        {"JPEG scan naming Huffman tables never defined", &jpegUndefinedHuffman, ".jpg", "编码表"},
+        {"JPEG frame naming a quantisation table never defined", &jpegUndefinedQuantisation, ".jpg", "编码表"},
         {"PNG chunk longer than the file", &pngClaimingTooMuch, ".png", "图片数据块长度超出数据"},
         {"GIF frames over 4 x 4096 x 4096 pixels in all", &gifOfManyScreens, ".gif", "共5帧"},
     };
