@@ -153,13 +153,15 @@ void CUnattendedPlay::Tick()
         DriveSeeCards();
     if (m_settings.bExitRequest && !m_app.IsLookOn())
         DriveExitRequest();
-    // A watcher's screenshot waits until the watched hand has shown for a
-    // few ticks: the frames that turned its cards up have been drawn by then.
+    const int bShotDue = m_settings.bScreenshot && scene.IsCountdownShown() && !scene.AnyCardMoving() &&
+                         pInfo->GetRoundCounter() != m_nShotRound;
+    // A watcher's screenshot waits until the watched hand has shown on top
+    // for a few ticks: the frames that turned its cards up, or that the
+    // raised window repainted, have been drawn by then.
     const int bWatchHand = m_settings.bSeeCards && m_app.IsLookOn();
-    m_nHandShownTicks = bWatchHand && IsWatchedHandShown() ? m_nHandShownTicks + 1 : 0;
+    m_nHandShownTicks = bWatchHand && bShotDue && IsWatchedHandShown() && BringHandToTop() ? m_nHandShownTicks + 1 : 0;
     const int bWaitForHand = bWatchHand && m_nHandShownTicks < kHandSettleTicks;
-    if (m_settings.bScreenshot && scene.IsCountdownShown() && !scene.AnyCardMoving() && !bWaitForHand &&
-        pInfo->GetRoundCounter() != m_nShotRound) {
+    if (bShotDue && !bWaitForHand) {
         m_nShotRound = pInfo->GetRoundCounter();
         TakeScreenshot();
     }
@@ -167,27 +169,55 @@ void CUnattendedPlay::Tick()
         scene.ToggleAutoPlay();
 }
 
-// The own held cards as they are on the screen, then the scene's screenshot
-// of that screen.
-void CUnattendedPlay::TakeScreenshot()
+std::vector<CUnattendedPlay::HeldCard> CUnattendedPlay::HeldCardsOnScreen() const
 {
+    std::vector<HeldCard> cards;
     CMainFrame* pFrame = m_app.GetMainFrame();
     CTableView* pView = pFrame ? pFrame->GetTablePane() : nullptr;
-    CSeatArea* pOwn = m_app.GetTableScene().GetOwnSeat();
+    const CSeatArea* pOwn = m_app.GetTableScene().GetOwnSeat();
     if (!pView || !pOwn)
-        return;
+        return cards;
     POINT origin = { 0, 0 };
     ::ClientToScreen(pView->GetSafeHwnd(), &origin);
-    CString strCards;
     for (int i = 0; i < pOwn->GetCardCount(); ++i) {
         const CCardSprite* pCard = pOwn->GetCard(i);
         if (!pCard || pCard->m_nState != CARD_HELD || !pCard->m_pPicture)
             continue;
         const CEntity& picture = *pCard->m_pPicture;
+        const LONG nLeft = origin.x + picture.GetLeft();
+        const LONG nTop = origin.y + picture.GetTop();
+        cards.push_back({ pCard->m_nCard, { nLeft, nTop, nLeft + picture.GetWidth(), nTop + picture.GetHeight() } });
+    }
+    return cards;
+}
+
+int CUnattendedPlay::BringHandToTop() const
+{
+    CMainFrame* pFrame = m_app.GetMainFrame();
+    CTableView* pView = pFrame ? pFrame->GetTablePane() : nullptr;
+    if (!pView)
+        return 0;
+    for (const HeldCard& card : HeldCardsOnScreen()) {
+        const POINT centre = { (card.place.left + card.place.right) / 2, (card.place.top + card.place.bottom) / 2 };
+        if (::WindowFromPoint(centre) != pView->GetSafeHwnd()) {
+            ::SetWindowPos(pFrame->GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            ::SetForegroundWindow(pFrame->GetSafeHwnd());
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// The own held cards as they are on the screen, then the scene's screenshot
+// of that screen.
+void CUnattendedPlay::TakeScreenshot()
+{
+    CString strCards;
+    for (const HeldCard& card : HeldCardsOnScreen()) {
         CString strCard;
-        strCard.Format(" %d:%d,%d,%d,%d", pCard->m_nCard, static_cast<int>(origin.x) + picture.GetLeft(),
-                       static_cast<int>(origin.y) + picture.GetTop(),
-                       picture.GetWidth(), picture.GetHeight());
+        strCard.Format(" %d:%d,%d,%d,%d", card.nCard, static_cast<int>(card.place.left),
+                       static_cast<int>(card.place.top), static_cast<int>(card.place.right - card.place.left),
+                       static_cast<int>(card.place.bottom - card.place.top));
         strCards += strCard;
     }
     ZkmLog("unattended: screenshot of round %d, own cards%s", m_nShotRound, static_cast<const char*>(strCards));

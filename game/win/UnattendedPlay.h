@@ -33,6 +33,8 @@
 
 #include "platform/mfc/win/Mfc.h"
 
+#include <vector>
+
 class CMainApp;
 
 struct UnattendedSettings {
@@ -74,6 +76,16 @@ private:
     static void CALLBACK OnTimer(HWND hWnd, UINT nMsg, UINT_PTR nId, DWORD dwTime);
     void Tick();
     void TakeScreenshot();
+    // The own held cards and their places on the screen.
+    struct HeldCard {
+        int nCard;
+        RECT place;
+    };
+    std::vector<HeldCard> HeldCardsOnScreen() const;
+    // The own hand is what shows where it lies; when another window covers
+    // it (two clients share the test's screen), raises the main window as a
+    // person would and answers 0.
+    int BringHandToTop() const;
     // The watcher's see-cards request, the player's answer to one.
     void DriveSeeCards();
     // Every held card of the watched chair shows its face.
@@ -90,7 +102,7 @@ private:
     int m_bClosing = 0;
     int m_bInTick = 0;             // a press inside a tick may pump messages
     int m_nSeeCardsRound = -1;     // the round the watcher asked in
-    int m_nHandShownTicks = 0;     // ticks in a row the watched hand has shown
+    int m_nHandShownTicks = 0;     // ticks in a row the watched hand has shown on top
     HWND m_hAnsweredNotice = nullptr;
     enum { EXIT_NOT_YET, EXIT_CLOSE_PRESSED, EXIT_ASKED } m_nExitStep = EXIT_NOT_YET;
 };
