@@ -59,8 +59,9 @@ public:
     // own reply, which is moved into pReply. 0 with *pTimedOut 0 when the send
     // was refused or failed; 0 with *pTimedOut 1 when no reply came in time or
     // the socket closed meanwhile (Close, the peer hanging up or a socket
-    // error end the wait at once; IsLost tells the last two apart). Overrides of 0 keep the socket's codec
-    // settings. A null host with port 0 uses the first connection.
+    // error end the wait at once; IsLost tells the last two apart).
+    // Overrides of 0 keep the socket's codec settings. A null host with port
+    // 0 uses the first connection.
     virtual int SendRequestWait(const MsgContext* pContext, const RequestRecord* pRequest,
                                 RequestRecord* pReply, int* pTimedOut, DWORD dwTimeoutMs,
                                 uint32_t nCipherOverride, uint32_t nCompressOverride, int bForceCrc,
