@@ -27,11 +27,13 @@ void CGameInfo::SetStartData(const GameSnapshot& record)
 {
     m_start.head = record.head;
     m_start.blocks = record.blocks;
+    m_bResultIn = 0;
 }
 
 void CGameInfo::SetGameResult(const RoundResult& result)
 {
     m_result = result;
+    m_bResultIn = 1;
 }
 
 int CGameInfo::GetStartHand(int (&anOut)[kMaxHandCards]) const
@@ -58,6 +60,7 @@ void CGameInfo::Reset()
 {
     std::memset(&m_start, 0, sizeof m_start);
     std::memset(&m_result, 0, sizeof m_result);
+    m_bResultIn = 0;
     FillMinusOne(m_start.blocks.anHand, kMaxHandCards);
     for (auto& anHeld : m_result.anHeld)
         FillMinusOne(anHeld, kMaxHandCards);

@@ -43,6 +43,13 @@ public:
     virtual int GetAllPlayersFlag() const { return m_start.head.bAllUserBit4000; }
     // The game runs.
     virtual int GetStateBit0() const { return m_start.head.nState & 1; }
+    // A round is under way: the start record says the game runs and no
+    // result has come since that record was stored. (The state word alone
+    // keeps its bit after the result, until the next start.)
+    int IsRoundRunning() const { return GetStateBit0() && !m_bResultIn; }
+    // The start record was filled again straight from the server (the
+    // game-data buffer): its state word tells the round as it is now.
+    void MarkStartRefilled() { m_bResultIn = 0; }
     virtual int IsDrawResult() const { return (m_result.nResultWord & 2) ? 1 : 0; }
     // Clears both records; the hands hold no card.
     virtual void Reset();
@@ -81,4 +88,5 @@ private:
     StartInfo m_start;
     RoundResult m_result;
     int m_bSeeCardsGranted = 0;
+    int m_bResultIn = 0;  // a result came after the start record
 };

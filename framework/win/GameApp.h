@@ -64,7 +64,8 @@ public:
     int ExitInstance() override;
 
     // [SECTION] game hooks (the defaults answer null, 0 or FALSE)
-    // The table view's game clock runs.
+    // The own user plays a round now (the game knows; the framework never
+    // does): a lost connection is then reported as lost in play.
     virtual BOOL IsPlaying() { return FALSE; }
     virtual CGameNotify* GetGameNotify() { return nullptr; }
     virtual CSkinManager* GetSkinManager() { return nullptr; }

@@ -163,7 +163,8 @@ BOOL CGameConnection::Transact(CString& strError, uint32_t nRequest, int& nDataL
     ReplyData data(reply.pData);
     if (!bSent) {
         if (bTimedOut) {
-            nReplyCode = REPLY_TIMED_OUT;
+            // A wait the server's hanging up (or a broken stream) ended early.
+            nReplyCode = IsLost() ? REPLY_NOT_CONNECTED : REPLY_TIMED_OUT;
             GetErrorText(nReplyCode, strError);
         } else {
             strError = kSendFailed;

@@ -44,8 +44,8 @@ public:
     // seconds for its reply. TRUE: nReplyCode and nDataLen are the reply's,
     // *pReplyData (when given) receives its data, strError the code's text;
     // without echo the code is 0 and there is no data. FALSE: code 1031 when
-    // not connected, 1030 when no reply came in time; a failed send leaves
-    // the code as it was.
+    // not connected or when the connection was lost during the wait, 1030
+    // when no reply came in time; a failed send leaves the code as it was.
     virtual BOOL Transact(CString& strError, uint32_t nRequest, int& nDataLen, const void* pData,
                           uint32_t& nReplyCode, ReplyData* pReplyData, int bNeedEcho);
     virtual int GetTimeout(uint32_t nRequest);

@@ -179,6 +179,7 @@ int CMainApp::OnNetworkError(int bShowLine)
     CString strError;
     for (int nTry = 0; nTry < kFetchTries; ++nTry) {
         if (m_connect.FetchGameData(strError)) {
+            m_info.MarkStartRefilled();
             m_scene.KillCountdownTimer();
             m_scene.RestoreTable();
             if (bShowLine) {

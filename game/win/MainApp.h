@@ -61,6 +61,9 @@ public:
     int ExitInstance() override;
 
     // [SECTION] the game's objects
+    // A round is under way with the own user seated in it (a watcher never
+    // plays): a connection lost now is reported to the hall as lost in play.
+    BOOL IsPlaying() override { return !IsLookOn() && m_info.IsRoundRunning(); }
     CGameNotify* GetGameNotify() override { return &m_handler; }
     CSkinManager* GetSkinManager() override { return &m_skin; }
     CGameConnection* GetConnection() override { return &m_connect; }

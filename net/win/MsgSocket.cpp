@@ -267,6 +267,7 @@ void CMsgSocket::SetConnection(const char* pszHost, int nPort, ConnectionEntry* 
     m_connections.SetAt(key, pEntry);
 }
 
+// A sender waiting on a blocked entry wakes and gives up: no reply can come.
 void CMsgSocket::BlockConnections()
 {
     CCritSecLock lock(m_tableLock);
@@ -274,8 +275,17 @@ void CMsgSocket::BlockConnections()
         CString key;
         void* pEntry = nullptr;
         m_connections.GetNextAssoc(pos, key, pEntry);
-        InterlockedIncrement(&static_cast<ConnectionEntry*>(pEntry)->m_nBlocked);
+        auto* pBlocked = static_cast<ConnectionEntry*>(pEntry);
+        InterlockedIncrement(&pBlocked->m_nBlocked);
+        SetEvent(pBlocked->m_hReplyEvent);
     }
+}
+
+int CMsgSocket::IsLost()
+{
+    CCritSecLock lock(m_tableLock);
+    const ConnectionEntry* pEntry = m_bClosing ? nullptr : FindConnectionLocked(nullptr, 0, nullptr);
+    return pEntry && pEntry->IsBlocked() ? 1 : 0;
 }
 
 int CMsgSocket::RemoveAllConnections()
@@ -605,12 +615,15 @@ void CMsgSocket::SignalGreeting(ConnectionEntry* pEntry)
         SetEvent(pEntry->m_hReplyEvent);
 }
 
+// The stream can no longer be trusted: as after a close, nothing more goes
+// out and a waiting sender gives up at once.
 void CMsgSocket::NotifyError()
 {
+    BlockConnections();
     PostLocalEvent(SOCKET_EVENT_ERROR);
 }
 
-// The peer is gone: later sends are refused at once.
+// The peer is gone: a waiting sender gives up and later sends are refused.
 void CMsgSocket::NotifyClosed()
 {
     BlockConnections();
@@ -694,6 +707,10 @@ int CMsgSocket::WaitReply(ConnectionEntry* pEntry, uint32_t nSequence, DWORD dwT
         ResetEvent(pEntry->m_hReplyEvent);
         if (pEntry->m_receiver.GetReplySlot().TakeReply(nSequence, pReply))
             return 1;
+        if (pEntry->IsBlocked()) {
+            ZkmLog("message socket: the connection was lost while request %u awaited its reply", unsigned(nSequence));
+            return 0;
+        }
         const ULONGLONG now = GetTickCount64();
         if (now >= deadline)
             return 0;
@@ -790,7 +807,7 @@ int CMsgSocket::WaitConnectionEvent(DWORD dwTimeoutMs, const char* pszHost, int 
     if (WaitForMultipleObjects(2, handles, FALSE, dwTimeoutMs) != WAIT_OBJECT_0 + 1)
         return 0;
     ResetEvent(pEntry->m_hReplyEvent);
-    return 1;
+    return pEntry->IsBlocked() ? 0 : 1;  // woken by the peer hanging up, not by its greeting
 }
 
 void CMsgSocket::ArmReply(uint32_t nSequence, ConnectionEntry* pEntry)

@@ -58,8 +58,10 @@ public:
     // Sends pRequest; with pContext->bNeedEcho waits up to dwTimeoutMs for its
     // own reply, which is moved into pReply. 0 with *pTimedOut 0 when the send
     // was refused or failed; 0 with *pTimedOut 1 when no reply came in time or
-    // the socket closed meanwhile. Overrides of 0 keep the socket's codec
-    // settings. A null host with port 0 uses the first connection.
+    // the socket closed meanwhile (Close, the peer hanging up or a socket
+    // error end the wait at once; IsLost tells the last two apart).
+    // Overrides of 0 keep the socket's codec settings. A null host with port
+    // 0 uses the first connection.
     virtual int SendRequestWait(const MsgContext* pContext, const RequestRecord* pRequest,
                                 RequestRecord* pReply, int* pTimedOut, DWORD dwTimeoutMs,
                                 uint32_t nCipherOverride, uint32_t nCompressOverride, int bForceCrc,
@@ -69,6 +71,8 @@ public:
     virtual LONG GetId() const;
     virtual void SetId(LONG nId);
     virtual int IsConnected() const;
+    // 1 once the peer has hung up or the stream has failed (until Close).
+    int IsLost();
     virtual int SetCodec(const uint8_t* pKey, int nKeyBits, uint32_t nCipherMode, uint32_t nCompressMode);
 
     // Bytes received and read notifications since Create (zeroed by Close).

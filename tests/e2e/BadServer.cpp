@@ -1,5 +1,7 @@
 #include "tests/e2e/BadServer.h"
 
+#include "standins/tableserver/PeerChannel.h"
+
 #include <arpa/inet.h>
 #include <cstdint>
 #include <netinet/in.h>
@@ -18,14 +20,17 @@ sockaddr_in Loopback(int nPort)
     return address;
 }
 
-// Moves what can be read from one socket to the other; false once either is gone.
-bool Forward(int nFrom, int nTo)
+// Moves what can be read from one socket to the other (nTo -1: drops it);
+// the bytes moved, 0 once either is gone.
+size_t Forward(int nFrom, int nTo)
 {
     char abBuffer[8192];
     const ssize_t nRead = ::recv(nFrom, abBuffer, sizeof abBuffer, MSG_DONTWAIT);
     if (nRead <= 0)
-        return false;
-    return nTo < 0 || ::send(nTo, abBuffer, static_cast<size_t>(nRead), MSG_NOSIGNAL) == nRead;
+        return 0;
+    if (nTo >= 0 && ::send(nTo, abBuffer, static_cast<size_t>(nRead), MSG_NOSIGNAL) != nRead)
+        return 0;
+    return static_cast<size_t>(nRead);
 }
 
 }  // namespace
@@ -73,6 +78,21 @@ void CBadServer::Accept(std::vector<Link>* pLinks)
     pLinks->push_back({ nClient, nServer });
 }
 
+bool CBadServer::AnswerRequest(Link* pLink, const std::vector<uint8_t>& garbage)
+{
+    if (m_answer == ANSWER_NOTHING)
+        return true;
+    pLink->bAnswered = true;
+    ++m_nAnswered;
+    if (m_answer == ANSWER_HANG_UP)
+        return false;
+    // Behind a greeting the client takes every byte for packets.
+    std::vector<uint8_t> bytes(GREETING_BLOCK, GREETING_BLOCK + sizeof GREETING_BLOCK);
+    bytes.insert(bytes.end(), garbage.begin(), garbage.end());
+    ::send(pLink->nClient, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    return true;
+}
+
 void CBadServer::Serve()
 {
     std::vector<Link> links;
@@ -102,15 +122,21 @@ void CBadServer::Serve()
         for (size_t i = 0; i < nPolled; ++i) {
             const pollfd& client = fds[1 + 2 * i];
             const pollfd& server = fds[2 + 2 * i];
+            Link& link = links[i];
             bool bAlive = true;
-            if (client.revents & (POLLIN | POLLHUP | POLLERR))
-                bAlive = Forward(links[i].nClient, links[i].nServer);
+            if (client.revents & (POLLIN | POLLHUP | POLLERR)) {
+                const size_t nMoved = Forward(link.nClient, link.nServer);
+                bAlive = nMoved > 0;
+                link.nHeard += link.nServer < 0 ? nMoved : 0;
+            }
             if (bAlive && (server.revents & (POLLIN | POLLHUP | POLLERR)))
-                bAlive = Forward(links[i].nServer, links[i].nClient);
+                bAlive = Forward(link.nServer, link.nClient) > 0;
+            if (bAlive && link.nServer < 0 && !link.bAnswered && link.nHeard > sizeof GREETING_BLOCK)
+                bAlive = AnswerRequest(&link, garbage);
             if (!bAlive) {
-                ::close(links[i].nClient);
-                if (links[i].nServer >= 0)
-                    ::close(links[i].nServer);
+                ::close(link.nClient);
+                if (link.nServer >= 0)
+                    ::close(link.nServer);
                 links.erase(links.begin() + static_cast<long>(i));
                 break;   // the poll set no longer matches the links
             }

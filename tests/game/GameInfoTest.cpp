@@ -180,4 +180,35 @@ TEST(GameInfoTest, ResetClearsBothRecords)
     EXPECT_EQ(0, info.GetHandCount(3));
 }
 
+// The state word keeps its playing bit after the result; only the next
+// start record, or the server's snapshot taken again, opens a round.
+TEST(GameInfoTest, ARoundRunsFromItsStartRecordUntilItsResult)
+{
+    CGameInfo info;
+    EXPECT_EQ(0, info.IsRoundRunning());
+    info.SetStartData(MakeStart(5));
+    EXPECT_EQ(1, info.IsRoundRunning());
+    info.SetGameResult(Zeroed<RoundResult>());
+    EXPECT_EQ(1, info.GetStateBit0());
+    EXPECT_EQ(0, info.IsRoundRunning());
+
+    // A snapshot of the next round, written straight into the buffer.
+    size_t nSize = 0;
+    uint8_t* pBuffer = info.GetGameDataBuffer(&nSize);
+    GameSnapshot next = MakeStart(5);
+    next.head.nState = 0x101;
+    std::memcpy(pBuffer, &next, sizeof next.head);
+    EXPECT_EQ(0, info.IsRoundRunning());
+    info.MarkStartRefilled();
+    EXPECT_EQ(1, info.IsRoundRunning());
+
+    GameSnapshot idle = MakeStart(0);
+    idle.head.nState = 0x400;
+    info.SetStartData(idle);
+    EXPECT_EQ(0, info.IsRoundRunning());
+    info.SetStartData(MakeStart(5));
+    info.Reset();
+    EXPECT_EQ(0, info.IsRoundRunning());
+}
+
 }  // namespace

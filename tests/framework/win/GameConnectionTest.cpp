@@ -284,6 +284,41 @@ TEST_F(GameConnectionTest, ARequestThatGetsNoReplyTimesOut)
     EXPECT_EQ(10, m_connection.CGameConnection::GetTimeout(REQ_SEND_CHAT));
 }
 
+// The version check that start-up waits on ends as soon as the server hangs
+// up or breaks the stream, not at its 15 s time-out, and says so.
+TEST_F(GameConnectionTest, ARequestEndsAtOnceWhenTheConnectionIsLost)
+{
+    const struct {
+        const char* pszName;
+        bool bGarbage;
+    } cases[] = {{"the server hangs up", false}, {"garbage from the server", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        Connect();
+        for (int i = 0; i < 100 && m_connection.GetReadCount() == 0; ++i)
+            Sleep(20);  // the greeting is read on its own, so the garbage is not taken for it
+        const ULONGLONG start = GetTickCount64();
+        CString strError;
+        int nLength = 0;
+        uint32_t nCode = 0;
+        auto result = std::async(std::launch::async, [&] {
+            return m_connection.Transact(strError, REQ_CHECK_VERSION, nLength, nullptr, nCode, nullptr, 1);
+        });
+        PeerMessage seen;
+        EXPECT_TRUE(m_peer.ReadMessage(&seen));
+        if (c.bGarbage)
+            m_peer.Send(std::vector<uint8_t>(16, 0xFF));
+        else
+            m_peer.CloseConnection();
+        EXPECT_FALSE(result.get());
+        EXPECT_LT(GetTickCount64() - start, 5000u);
+        EXPECT_EQ(uint32_t(REPLY_NOT_CONNECTED), nCode);
+        EXPECT_STREQ("与服务器连接已经断开。", strError);
+        m_connection.Disconnect();
+        DrainSocketEvents();
+    }
+}
+
 TEST_F(GameConnectionTest, NotConnectedSendsNothing)
 {
     CString strError;

@@ -318,6 +318,60 @@ TEST_F(MsgSocketTest, CloseWakesAWaitingSender)
     EXPECT_EQ(m_socket.GetSocket(), INVALID_SOCKET);
 }
 
+// A sender waiting for its reply learns at once that none can come: the
+// peer hung up or the stream broke. What it was waiting for stays unsent.
+TEST_F(MsgSocketTest, ALostConnectionEndsAWaitingSenderAtOnce)
+{
+    enum Fault { HANG_UP, GARBAGE, RESET, READ_ERROR };
+    const struct {
+        const char* pszName;
+        Fault fault;
+        uint32_t nEvent;
+    } cases[] = {
+        {"the peer hangs up", HANG_UP, SOCKET_EVENT_CLOSED},
+        {"garbage from the peer", GARBAGE, SOCKET_EVENT_ERROR},
+        {"close after a reset", RESET, SOCKET_EVENT_ERROR},
+        {"read with an error", READ_ERROR, SOCKET_EVENT_ERROR},
+    };
+    const DWORD dwLongWait = 60000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CLoopbackPeer peer;
+        ASSERT_EQ(m_socket.Connect("127.0.0.1", peer.Port(), 5, nullptr, GetCurrentThreadId(), 0, kGreetingText,
+                                   sizeof kGreetingText, 0),
+                  1);
+        ASSERT_TRUE(peer.Accept());
+        peer.ReadRaw(25);
+        peer.Send(GreetingBytes());
+        const ULONGLONG start = GetTickCount64();
+        auto reply = RequestAsync(201007, 0, 1, dwLongWait);
+        PeerMessage request;
+        ASSERT_TRUE(peer.ReadMessage(&request));  // its sender waits or is about to
+        EXPECT_EQ(m_socket.IsLost(), 0);
+        for (int i = 0; i < 100 && m_socket.GetReadCount() == 0; ++i)
+            Sleep(20);  // the greeting is read on its own, so the garbage is not taken for it
+        if (c.fault == HANG_UP)
+            peer.CloseConnection();
+        else if (c.fault == GARBAGE)
+            peer.Send(std::vector<uint8_t>(16, 0xFF));
+        else
+            ASSERT_TRUE(PostMessageW(m_socket.hWindow, WM_SOCKET_NOTIFY, static_cast<WPARAM>(m_socket.GetSocket()),
+                                     WSAMAKESELECTREPLY(c.fault == RESET ? FD_CLOSE : FD_READ,
+                                                        c.fault == RESET ? WSAECONNRESET : WSAENETDOWN)));
+        const ReplyResult result = reply.get();
+        EXPECT_EQ(result.nResult, 0);
+        EXPECT_EQ(result.bTimedOut, 1);
+        EXPECT_LT(GetTickCount64() - start, dwLongWait / 4);
+        EXPECT_EQ(m_socket.IsLost(), 1);
+        const SocketEvent event = WaitEvent();
+        ASSERT_TRUE(event.record);
+        EXPECT_EQ(event.record->header.nRequest, c.nEvent);
+        m_socket.Close();
+        EXPECT_EQ(m_socket.IsLost(), 0);
+        DrainSocketEvents();
+    }
+}
+
 TEST_F(MsgSocketTest, ConnectWithoutListenerFailsClosed)
 {
     int nPort = 0;

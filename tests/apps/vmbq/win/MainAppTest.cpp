@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -105,6 +106,38 @@ TEST_F(MainAppTest, RoomFlagsGiveSilverAndNoAutoPeng)
         EXPECT_EQ(g_app.IsSilverMode(), c.bSilver) << c.dwFlags;
         EXPECT_EQ(g_app.IsNoAutoPeng(), c.bNoAutoPeng) << c.dwFlags;
     }
+}
+
+// What the hall is told of a lost connection: play is a round under way in
+// the state holder with the own user in a chair, never while watching.
+TEST_F(MainAppTest, PlayingIsARoundUnderWayInTheOwnChair)
+{
+    GameSnapshot start;
+    std::memset(&start, 0, sizeof start);
+    start.head.nState = 0x101;
+    RoundResult result;
+    std::memset(&result, 0, sizeof result);
+    const char kPlayer[] = "1|127.0.0.1|2|0|0|101|4|2|0";
+    const char kWatcher[] = "1|127.0.0.1|2|0|0|101|4|2|1";
+    const struct {
+        const char* pszLine;
+        int bStarted, bEnded;
+        BOOL bPlaying;
+    } cases[] = {
+        {kPlayer, 0, 0, FALSE}, {kPlayer, 1, 0, TRUE}, {kPlayer, 1, 1, FALSE},
+        {kWatcher, 1, 0, FALSE}, {kWatcher, 0, 0, FALSE},
+    };
+    for (const auto& c : cases) {
+        g_app.m_lpCmdLine = c.pszLine;
+        ASSERT_TRUE(g_app.ParseCommandLine());
+        g_app.GetGameInfo().Reset();
+        if (c.bStarted)
+            g_app.GetGameInfo().SetStartData(start);
+        if (c.bEnded)
+            g_app.GetGameInfo().SetGameResult(result);
+        EXPECT_EQ(g_app.IsPlaying(), c.bPlaying) << c.pszLine << " " << c.bStarted << c.bEnded;
+    }
+    g_app.GetGameInfo().Reset();
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <richedit.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -124,7 +126,113 @@ int CountDarkPixels(HWND hwnd, const RECT& area)
     return dark;
 }
 
+// What draw puts black on a white one-bit bitmap, as its rows.
+template <class Draw>
+std::vector<uint8_t> DrawnBits(Draw draw)
+{
+    const int kSize = 48;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(kSize, kSize, 1, 1, nullptr);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    RECT all = {0, 0, kSize, kSize};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    draw(dc, all);
+    std::vector<uint8_t> bits(kSize * kSize / 8);
+    GetBitmapBits(bitmap, static_cast<LONG>(bits.size()), bits.data());
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return bits;
+}
+
+// Each character of kTableText comes out as a glyph of its own: unlike the
+// next one and unlike what a character no font has (U+FFFF) comes out as.
+template <class BitsOf>
+void ExpectOwnGlyphs(BitsOf bitsOf)
+{
+    const std::vector<uint8_t> missing = bitsOf(0xFFFF);
+    std::vector<std::vector<uint8_t>> glyphs;
+    for (wchar_t ch : GbkToWide(kTableText))
+        glyphs.push_back(bitsOf(ch));
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        EXPECT_TRUE(glyphs[i] != missing) << "character " << i << " is the missing glyph";
+        EXPECT_TRUE(glyphs[i] != glyphs[(i + 1) % glyphs.size()]) << "character " << i << " looks like the next";
+    }
+}
+
 } // namespace
+
+// The fonts the system draws our windows with: captions, dialog templates
+// (which ask for "宋体"), controls without a font of their own, message
+// boxes and the system font. Each draws Chinese, not the box of a missing
+// glyph: under Wine that is the prefix's font set-up (cmake/wine-harness).
+TEST(Win32Proof, SystemFontsDrawChineseCharacters)
+{
+    NONCLIENTMETRICSW metrics = {};
+    metrics.cbSize = sizeof metrics;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+    LOGFONTW dialog = {};
+    dialog.lfHeight = -12;  // 9 points at 96 dpi
+    dialog.lfCharSet = DEFAULT_CHARSET;
+    wcscpy(dialog.lfFaceName, GbkToWide("宋体").c_str());
+    LOGFONTW shell = dialog;
+    wcscpy(shell.lfFaceName, L"MS Shell Dlg");
+    LOGFONTW gui = {};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui);
+    LOGFONTW system = {};
+    GetObjectW(GetStockObject(SYSTEM_FONT), sizeof system, &system);
+    const struct {
+        const char* pszName;
+        LOGFONTW font;
+    } cases[] = {
+        {"caption", metrics.lfCaptionFont}, {"dialog template", dialog}, {"shell dialog", shell},
+        {"default GUI", gui},               {"message box", metrics.lfMessageFont}, {"system", system},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        HFONT font = CreateFontIndirectW(&c.font);
+        ASSERT_TRUE(font);
+        ExpectOwnGlyphs([&](wchar_t ch) {
+            return DrawnBits([&](HDC dc, const RECT&) {
+                HGDIOBJ old = SelectObject(dc, font);
+                SetBkMode(dc, TRANSPARENT);
+                TextOutW(dc, 4, 4, &ch, 1);
+                SelectObject(dc, old);
+            });
+        });
+        DeleteObject(font);
+    }
+}
+
+// The chat is a rich edit control in "宋体" of the Chinese character set at
+// 12 pixels; rich edit draws with the font it is given, following no link.
+// What the control shows on the screen is compared.
+TEST(Win32Proof, RichEditDrawsChineseInTheChatsFont)
+{
+    ASSERT_TRUE(LoadLibraryW(L"riched20.dll"));
+    HWND hEdit = CreateWindowExW(0, RICHEDIT_CLASSW, L"", WS_POPUP | WS_VISIBLE | ES_MULTILINE | ES_READONLY, 0, 0,
+                                 48, 48, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(hEdit);
+    ExpectOwnGlyphs([&](wchar_t ch) {
+        const wchar_t text[] = {ch, 0};
+        SetWindowTextW(hEdit, text);
+        CHARFORMAT2W format = {};
+        format.cbSize = sizeof format;
+        format.dwMask = CFM_FACE | CFM_CHARSET | CFM_SIZE;
+        format.yHeight = 180;  // 12 pixels in twips
+        format.bCharSet = GB2312_CHARSET;
+        wcscpy(format.szFaceName, GbkToWide("宋体").c_str());
+        SendMessageW(hEdit, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format));
+        InvalidateRect(hEdit, nullptr, TRUE);
+        UpdateWindow(hEdit);
+        return DrawnBits([&](HDC dc, const RECT& all) {
+            HDC screen = GetDC(hEdit);
+            BitBlt(dc, 0, 0, all.right, all.bottom, screen, 0, 0, SRCCOPY);
+            ReleaseDC(hEdit, screen);
+        });
+    });
+    DestroyWindow(hEdit);
+}
 
 TEST(Win32Proof, GbkTextConvertsToUtf16AndBack)
 {
