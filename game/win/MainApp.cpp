@@ -176,6 +176,18 @@ void CMainApp::QueryPlayerView()
 
 int CMainApp::OnNetworkError(int bShowLine)
 {
+    // The pauses and the box pump messages: a timer's request that fails on
+    // the same lost connection meanwhile is answered by the round under way.
+    if (m_bRecovering)
+        return 0;
+    m_bRecovering = 1;
+    const int bFetched = FetchAgainOrClose(bShowLine);
+    m_bRecovering = 0;
+    return bFetched;
+}
+
+int CMainApp::FetchAgainOrClose(int bShowLine)
+{
     CString strError;
     for (int nTry = 0; nTry < kFetchTries; ++nTry) {
         if (m_connect.FetchGameData(strError)) {

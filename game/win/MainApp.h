@@ -147,6 +147,8 @@ protected:
     virtual void PauseBetweenFetches(DWORD dwMilliseconds) { Pause(dwMilliseconds); }
 
 private:
+    int FetchAgainOrClose(int bShowLine);
+
     CGameSkin m_skin;
     CTableScene m_scene;
     CGameConnect m_connect;
@@ -158,4 +160,5 @@ private:
     CTablePlayLink m_playLink;
     CUnattendedPlay m_unattended;
     DWORD m_dwFetchPauseLimit = 0;
+    int m_bRecovering = 0;  // the fetches or the lost-connection box of OnNetworkError run
 };

@@ -80,6 +80,24 @@ TEST_F(MainAppTest, ALostConnectionEndsInTheNetworkMessageAfterThreeFetches)
     EXPECT_EQ(g_app.m_boxes, std::vector<std::string>{"您的网络出现了异常，请重新登录大厅。 10 65"});
 }
 
+// A request that fails while the fetches pause starts no second round of
+// fetches and no second box.
+TEST_F(MainAppTest, ANetworkErrorDuringTheFetchesIsLeftToThem)
+{
+    g_app.m_boxes.clear();
+    g_app.m_pauses.clear();
+    std::vector<int> nested;
+    g_app.m_onPause = [&] { nested.push_back(g_app.OnNetworkError(0)); };
+    EXPECT_EQ(g_app.OnNetworkError(0), 0);
+    g_app.m_onPause = nullptr;
+    EXPECT_EQ(nested, (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(g_app.m_pauses.size(), 3u);
+    EXPECT_EQ(g_app.m_boxes.size(), 1u);
+    // Over, it handles the next error again.
+    EXPECT_EQ(g_app.OnNetworkError(0), 0);
+    EXPECT_EQ(g_app.m_pauses.size(), 6u);
+}
+
 // An unattended run shortens the pauses, never lengthens them.
 TEST_F(MainAppTest, AFetchPauseLimitShortensThePausesOnly)
 {

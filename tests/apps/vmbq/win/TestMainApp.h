@@ -6,6 +6,7 @@
 #include "game/win/MainApp.h"
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,16 @@ public:
 
     std::vector<std::string> m_boxes;
     std::vector<DWORD> m_pauses;
+    std::function<void()> m_onPause;  // runs inside each pause, as a timer would
 
 protected:
     CString GetExeDir() const override { return m_strExeDir.IsEmpty() ? CMainApp::GetExeDir() : m_strExeDir; }
-    void PauseBetweenFetches(DWORD dwMilliseconds) override { m_pauses.push_back(dwMilliseconds); }
+    void PauseBetweenFetches(DWORD dwMilliseconds) override
+    {
+        m_pauses.push_back(dwMilliseconds);
+        if (m_onPause)
+            m_onPause();
+    }
 
 private:
     CString m_strExeDir;
