@@ -342,6 +342,7 @@ TEST_F(NotifyTest, NoticesDuringTheDealFindTheDealtTable)
         ASSERT_TRUE(m_scene.IsDealing());
         c.deliver();
         Settle();
+        EXPECT_EQ(0, m_scene.GetGameWorld().GetApplyCount());   // every card came to rest
         EXPECT_FALSE(m_scene.IsDealing());
         const CCardSprite* pOpen = m_scene.GetClaimCard();
         EXPECT_EQ(c.nOpen, pOpen ? pOpen->m_nCard : -1);
