@@ -101,11 +101,15 @@ void CUnattendedPlay::Tick()
         }
         return;
     }
-    if (m_settings.bScreenshot && scene.IsCountdownShown() && !scene.AnyCardMoving() &&
-        pInfo->GetRoundCounter() != m_nShotRound) {
+    // The deal may end at once (the server plays on during it): the table
+    // must stand still for a whole tick, so that the view has painted it.
+    const int bSettled = m_settings.bScreenshot && scene.IsCountdownShown() && !scene.AnyCardMoving() &&
+                         pInfo->GetRoundCounter() != m_nShotRound;
+    if (bSettled && m_bSettled) {
         m_nShotRound = pInfo->GetRoundCounter();
         TakeScreenshot();
     }
+    m_bSettled = bSettled;
     if (m_settings.bAutoPlay && !m_app.IsLookOn() && !scene.IsAutoPlay())
         scene.ToggleAutoPlay();
 }

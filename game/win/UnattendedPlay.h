@@ -9,9 +9,9 @@
 //                  switching it on again also presses start)
 //   Rounds=N       once N rounds have ended, and their settlement has been
 //                  shown for a moment, the main window is closed (0: never)
-//   Screenshot=1   once each round's deal has settled, a log line with the own
-//                  held cards (id and screen rectangle) and the scene's own
-//                  screenshot
+//   Screenshot=1   once each round's deal has settled (for two watch ticks in a
+//                  row), a log line with the own held cards (id and screen
+//                  rectangle) and the scene's own screenshot
 //   TickMs=N       the countdown's tick (default 1000 ms); shorter so that a
 //                  test does not wait a person's seconds
 //   BoxSeconds=N   timed message boxes (the lost connection's among them)
@@ -66,5 +66,6 @@ private:
     int m_nRoundsEnded = 0;
     DWORD m_dwLastRoundEnd = 0;
     int m_nShotRound = -1;
+    int m_bSettled = 0;     // the table stood still for a screenshot at the last tick
     int m_bClosing = 0;
 };
