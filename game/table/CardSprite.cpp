@@ -133,7 +133,13 @@ void CCardSprite::SetBackColor(UINT nColor)
 
 void CCardSprite::MoveCardTo(int x, int y, int nKind, int nSpeed)
 {
-    if (!m_pPicture || (m_pPicture->GetX() == x && m_pPicture->GetY() == y))
+    if (!m_pPicture)
+        return;
+    // The card goes where it was sent last: a move still under way, or one
+    // queued earlier in this frame, ends first (its end message still comes).
+    // Two glides to different places would pull the card to and fro for ever.
+    CancelEntityApplies(m_pPicture->GetId(), APPLY_LEVEL_DEFAULT, 0);
+    if (m_pPicture->GetX() == x && m_pPicture->GetY() == y)
         return;
     int nEndMessage = CARD_MSG_REFRESH;
     switch (nKind) {

@@ -295,6 +295,11 @@ public:
     void AnimateDeal();
     // After the deal: the countdown, the dealt melds and the first card.
     void RestoreSeats();
+    // A notification of the round that comes while the deal still runs (the
+    // server plays on without waiting for the deal's animation): the deal
+    // ends at once, as its last steps would end it, so that the notification
+    // is checked against a table that holds the dealt melds and the first card.
+    void FinishDeal();
     // The table rebuilt from the state holder; bResumed after a reconnect.
     virtual void RestoreTable();
     void RestoreTable(int bResumed);
@@ -428,6 +433,8 @@ protected:
     void AnimateTurnedCard(CCardSprite* pCard, CSeatArea* pSeat);
     void OnDealtCard(CCardSprite* pCard);
     void OnDealEnd();
+    // The dealt cards shown and every hand laid out.
+    void ShowDealtHands();
     void AddDealtMeld(CSeatArea* pSeat, const MELD& meld);
     // The countdown timer started and the countdown shown.
     void ShowCountdown();

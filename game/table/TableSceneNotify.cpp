@@ -1,7 +1,8 @@
-// The table scene's game notifications: each one is checked against the
-// table before anything changes (a chair, card or meld the table does not
-// hold is refused with a log line), then the sprites, seats and operation
-// state change at once and only the looks are animated.
+// The table scene's game notifications: one that comes while the deal still
+// runs ends the deal first; each one is checked against the table before
+// anything changes (a chair, card or meld the table does not hold is refused
+// with a log line), then the sprites, seats and operation state change at
+// once and only the looks are animated.
 
 #include "game/table/TableScene.h"
 
@@ -162,6 +163,7 @@ void CTableScene::HideCountdown()
 
 void CTableScene::OnCardTurned(const CardTurnedNotifyBody& body, int bRestore)
 {
+    FinishDeal();
     CSeatArea* pSeat = GetSeat(body.nChair);
     CGameInfo* pInfo = GetGameInfo();
     if (!pSeat || !pInfo || !IsValidCard(body.nCard) || FindCardSprite(body.nCard)) {
@@ -203,6 +205,7 @@ void CTableScene::OnCardTurnShown()
 
 void CTableScene::OnCardDrawn(const CardDiscardedNotifyBody& body)
 {
+    FinishDeal();
     if (body.nChair == m_nOwnChair && !m_bWatcher) {
         ReleaseNextNotification();
         return;
@@ -237,6 +240,7 @@ void CTableScene::OnCardDrawn(const CardDiscardedNotifyBody& body)
 
 void CTableScene::OnHandUpdate(const OwnHandNotifyBody& body)
 {
+    FinishDeal();
     CSeatArea* pOwn = GetOwnSeat();
     if (body.nChair != m_nOwnChair || !pOwn || pOwn->m_nHeld != body.nCardCount)
         return;
@@ -267,6 +271,7 @@ void CTableScene::OnHandUpdate(const OwnHandNotifyBody& body)
 
 void CTableScene::OnPassNotify()
 {
+    FinishDeal();
     if (m_bWatcher)
         return;
     PlayTableSound(TABLE_SOUND_PASS);
@@ -316,6 +321,7 @@ void CTableScene::FinishClaim(const MeldNotifyBody& body, int nMeldType, int nEf
 
 void CTableScene::OnPengNotify(const MeldNotifyBody& body)
 {
+    FinishDeal();
     m_bRequestAccepted = 0;
     ShowDisconnectedMark(body.nClaimer, 0);
     LeaveChiMode();
@@ -332,6 +338,7 @@ void CTableScene::OnPengNotify(const MeldNotifyBody& body)
 
 void CTableScene::OnChiNotify(const MeldNotifyBody& body)
 {
+    FinishDeal();
     m_bRequestAccepted = 0;
     ShowDisconnectedMark(body.nClaimer, 0);
     LeaveChiMode();
@@ -363,6 +370,7 @@ int CTableScene::HasPengOfCode(int nChair, int nCode) const
 
 void CTableScene::OnGangNotify(uint32_t nId, const MeldNotifyBody& body)
 {
+    FinishDeal();
     m_bRequestAccepted = 0;
     CCardSprite* pOpen = GetClaimCard();
     if (pOpen && pOpen->m_nCard == body.anCards[0]) {
@@ -384,6 +392,7 @@ void CTableScene::OnGangNotify(uint32_t nId, const MeldNotifyBody& body)
 
 void CTableScene::OnCardGiven(const CardGivenNotifyBody& body)
 {
+    FinishDeal();
     HideOperateButtons();
     m_bRequestAccepted = 0;
     CCardSprite* pOpen = GetClaimCard();
@@ -480,6 +489,7 @@ void CTableScene::ShowOnlineList(const GameDataNotice& notice)
 
 void CTableScene::OnRoundResult()
 {
+    FinishDeal();
     CGameInfo* pInfo = GetGameInfo();
     HideOperateButtons();
     m_nPending = PENDING_ROUND_OVER;

@@ -100,6 +100,15 @@ void CTableScene::OnDealEnd()
 {
     if (!m_bDealing)
         return;
+    ShowDealtHands();
+    const UINT nEvent = BeginEvent();
+    ApplyDelay(DEAL_END_MS, TMSG_RESTORE_SEATS, nullptr, 0, 0);
+    EndEvent();
+    StartEvent(nEvent);
+}
+
+void CTableScene::ShowDealtHands()
+{
     for (CCardSprite* pCard : m_apCards)
         if (pCard && pCard->m_nState == CARD_HELD)
             pCard->Show();
@@ -111,10 +120,15 @@ void CTableScene::OnDealEnd()
     for (CSeatArea* pSeat : m_apSeats)
         if (pSeat && pSeat != pOwn)
             pSeat->LayoutCards();
-    const UINT nEvent = BeginEvent();
-    ApplyDelay(DEAL_END_MS, TMSG_RESTORE_SEATS, nullptr, 0, 0);
-    EndEvent();
-    StartEvent(nEvent);
+}
+
+void CTableScene::FinishDeal()
+{
+    // The deal's late timed steps find the deal over and do nothing.
+    if (!m_bDealing)
+        return;
+    ShowDealtHands();
+    RestoreSeats();
 }
 
 void CTableScene::RestoreSeats()

@@ -20,6 +20,7 @@ const UINT kWatchMs = 100;
 // The settlement of the last round stays this long before the window closes.
 const DWORD kLastSettlementMs = 1500;
 const char kExitReason[] = "有事先走";
+const int kTableSettleTicks = 2;
 const int kHandSettleTicks = 3;
 
 CUnattendedPlay* g_pRunning = nullptr;   // the timer's receiver
@@ -153,15 +154,16 @@ void CUnattendedPlay::Tick()
         DriveSeeCards();
     if (m_settings.bExitRequest && !m_app.IsLookOn())
         DriveExitRequest();
-    const int bShotDue = m_settings.bScreenshot && scene.IsCountdownShown() && !scene.AnyCardMoving() &&
-                         pInfo->GetRoundCounter() != m_nShotRound;
-    // A watcher's screenshot waits until the watched hand has shown on top
-    // for a few ticks: the frames that turned its cards up, or that the
-    // raised window repainted, have been drawn by then.
+    // The table must stand still for a few ticks before its screenshot, so
+    // that the view has painted it: the deal may end at once (the server
+    // plays on during it), a watcher's cards turn up when the see-cards
+    // answer comes, and a raised window repaints.
     const int bWatchHand = m_settings.bSeeCards && m_app.IsLookOn();
-    m_nHandShownTicks = bWatchHand && bShotDue && IsWatchedHandShown() && BringHandToTop() ? m_nHandShownTicks + 1 : 0;
-    const int bWaitForHand = bWatchHand && m_nHandShownTicks < kHandSettleTicks;
-    if (bShotDue && !bWaitForHand) {
+    const int bStill = m_settings.bScreenshot && scene.IsCountdownShown() && !scene.AnyCardMoving() &&
+                       pInfo->GetRoundCounter() != m_nShotRound && (!bWatchHand || IsWatchedHandShown()) &&
+                       BringHandToTop();
+    m_nStillTicks = bStill ? m_nStillTicks + 1 : 0;
+    if (m_nStillTicks >= (bWatchHand ? kHandSettleTicks : kTableSettleTicks)) {
         m_nShotRound = pInfo->GetRoundCounter();
         TakeScreenshot();
     }

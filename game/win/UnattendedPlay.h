@@ -9,9 +9,9 @@
 //                  switching it on again also presses start)
 //   Rounds=N       once N rounds have ended, and their settlement has been
 //                  shown for a moment, the main window is closed (0: never)
-//   Screenshot=1   once each round's deal has settled, a log line with the own
-//                  held cards (id and screen rectangle) and the scene's own
-//                  screenshot
+//   Screenshot=1   once each round's deal has settled (for two watch ticks in a
+//                  row), a log line with the own held cards (id and screen
+//                  rectangle) and the scene's own screenshot
 //   TickMs=N       the countdown's tick (default 1000 ms); shorter so that a
 //                  test does not wait a person's seconds
 //   BoxSeconds=N   timed message boxes (the lost connection's among them)
@@ -102,7 +102,7 @@ private:
     int m_bClosing = 0;
     int m_bInTick = 0;             // a press inside a tick may pump messages
     int m_nSeeCardsRound = -1;     // the round the watcher asked in
-    int m_nHandShownTicks = 0;     // ticks in a row the watched hand has shown on top
+    int m_nStillTicks = 0;         // ticks in a row the table stood still for a screenshot
     HWND m_hAnsweredNotice = nullptr;
     enum { EXIT_NOT_YET, EXIT_CLOSE_PRESSED, EXIT_ASKED } m_nExitStep = EXIT_NOT_YET;
 };

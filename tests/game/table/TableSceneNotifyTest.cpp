@@ -275,6 +275,90 @@ TEST_F(NotifyTest, ARestoreDuringTheDealEndsTheDealFirst)
     ExpectConsistentTable(1);
 }
 
+// The stand-in server plays on while the client's deal still runs: its
+// robots' notifications come during the deal (as ./run play logged them:
+// the banker chis its own first card, then discards). Each finds the table
+// as the deal leaves it: the dealt melds in place and the first card open.
+TEST_F(NotifyTest, NoticesDuringTheDealFindTheDealtTable)
+{
+    const std::vector<int> ownHand(kHand.begin(), kHand.end() - 1);
+    auto discarded = [](int nChair, int nCard) {
+        CardDiscardedNotifyBody body = {};
+        body.nChair = nChair;
+        body.nCardCount = 1;
+        body.anCards[0] = nCard;
+        return body;
+    };
+    struct Case {
+        const char* pszName;
+        std::function<void()> deliver;
+        int nOpen;                  // the card open afterwards, -1 none
+        int nOpenChair;
+        std::vector<int> bankerMelds;
+        std::vector<int> bankerPassed;
+        size_t nBankerHeld;
+        int nPending;
+    };
+    const Case cases[] = {
+        { "the banker chis its first card and discards",
+          [&] {
+              Deliver(GAME_NOTIFY_CHI, Meld(3, 3, { 86, 100 }, MELD_CHI_PAIR));
+              Deliver(GAME_NOTIFY_CARD_DISCARDED, discarded(3, 66));
+          },
+          66, 3, { 86, 100 }, {}, 18, PENDING_CLAIMS },
+        { "the first card is given to the banker",
+          [&] {
+              CardGivenNotifyBody body = {};
+              body.nChair = 3;
+              body.nCard = 86;
+              body.nFlag = 1;
+              Deliver(GAME_NOTIFY_CARD_GIVEN, body);
+          },
+          -1, -1, {}, {}, 21, PENDING_DISCARD },
+        { "the first card is passed and the next one turned up",
+          [&] {
+              CardTurnedNotifyBody body = {};
+              body.nChair = 2;
+              body.nCard = 44;
+              Deliver(GAME_NOTIFY_CARD_TURNED, body);
+          },
+          44, 2, {}, { 86 }, 20, PENDING_CLAIMS },
+    };
+    Start(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        // Banker 3 with its first card (xiang 86) open; the own chair holds
+        // an extra card dealt into a meld.
+        GameSnapshot snapshot = MakeSnapshot(3, 0, ownHand);
+        snapshot.blocks.nLastCard = 86;
+        snapshot.blocks.nLastCardChair = 3;
+        snapshot.blocks.anOperation[3] = OPBIT_CHI | OPBIT_PASS;
+        snapshot.blocks.aMelds[0][0] = MakeMeld(MELD_EXTRA, 0, 112);
+        snapshot.blocks.anMeldCount[0] = 1;
+        snapshot.head.nState = 1 | STATE_CLAIMS_WINDOW;
+        m_app.m_chat.clear();
+        DeliverStart(snapshot);
+        Run(300);   // partly dealt
+        ASSERT_TRUE(m_scene.IsDealing());
+        c.deliver();
+        Settle();
+        EXPECT_EQ(0, m_scene.GetGameWorld().GetApplyCount());   // every card came to rest
+        EXPECT_FALSE(m_scene.IsDealing());
+        const CCardSprite* pOpen = m_scene.GetClaimCard();
+        EXPECT_EQ(c.nOpen, pOpen ? pOpen->m_nCard : -1);
+        EXPECT_EQ(c.nOpenChair, pOpen ? pOpen->m_nOwner : -1);
+        EXPECT_EQ(c.bankerMelds, CardsOf(3, CARD_IN_MELD));
+        EXPECT_EQ(c.bankerPassed, CardsOf(3, CARD_PASSED));
+        EXPECT_EQ(c.nBankerHeld, CardsOf(3, CARD_HELD).size());
+        EXPECT_EQ(std::vector<int>{ 112 }, CardsOf(0, CARD_IN_MELD));
+        EXPECT_EQ(ownHand.size(), CardsOf(0, CARD_HELD).size());
+        EXPECT_EQ(c.nPending, m_scene.m_nPending);
+        EXPECT_FALSE(m_app.ChatHas("游戏操作失败"));
+        EXPECT_FALSE(m_app.ChatHas("没牌可要"));
+        ExpectConsistentTable(1);
+    }
+}
+
 TEST_F(NotifyTest, ARestoreDuringAMeldEffectEndsTheEffect)
 {
     Deal();

@@ -66,10 +66,11 @@ protected:
         }
     }
 
-    // Notifications one at a time, frames and countdown ticks between them,
-    // until the round's result has been shown or nMaxSteps ran out. Each time
-    // the queue runs dry the scene is compared with the table; nStopAfter > 0
-    // stops at that many comparisons.
+    // Notifications one at a time, frames and countdown ticks between them
+    // (as on the wire, they do not wait for the deal's animation), until the
+    // round's result has been shown or nMaxSteps ran out. Each time the queue
+    // runs dry the scene is compared with the table; nStopAfter > 0 stops at
+    // that many comparisons.
     int PlayRound(int nMaxSteps, int nStopAfter = 0)
     {
         for (int nStep = 0; nStep < nMaxSteps; ++nStep) {
@@ -80,8 +81,6 @@ protected:
                 ++m_nNotices;
                 if (nId == GAME_NOTIFY_RESULT)
                     return 1;
-                for (int n = 0; n < 200 && m_scene.IsDealing(); ++n)
-                    Run(30);
                 if (!m_pTable->HasNotice() && m_pTable->IsRoundRunning()) {
                     ExpectConsistentTable(0);
                     ExpectSceneAgreesWithTable();

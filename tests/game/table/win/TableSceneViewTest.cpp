@@ -9,6 +9,7 @@
 #include "framework/FrameworkMessages.h"
 #include "framework/GameDoc.h"
 #include "framework/win/GameTableView.h"
+#include "game/win/TableView.h"
 #include "tests/framework/win/WindowPump.h"
 
 namespace {
@@ -24,12 +25,17 @@ public:
             ++m_nCountdownTicks;
         CTableScene::OnTimer(nId);
     }
+    void ShowRunningCountdown() { ShowCountdown(); }
     int m_nCountdownTicks = 0;
 };
 
 class TableSceneViewTest : public ::testing::Test
 {
 protected:
+    explicit TableSceneViewTest(const CRuntimeClass* pView = RUNTIME_CLASS(CGameTableView))
+        : m_template(128, RUNTIME_CLASS(CGameDoc), RUNTIME_CLASS(CFrameWnd), pView)
+    {
+    }
     void SetUp() override
     {
         ResourceManager::Instance().SetSoundSystem(&m_sounds);
@@ -49,13 +55,34 @@ protected:
     CTableSoundRecorder m_sounds;
     CFakeTableApp m_app;
     CTickCountingScene m_scene{ &m_app };
-    CSingleDocTemplate m_template{ 128, RUNTIME_CLASS(CGameDoc), RUNTIME_CLASS(CFrameWnd),
-                                   RUNTIME_CLASS(CGameTableView) };
+    CSingleDocTemplate m_template;
     CWnd* m_pFrame = nullptr;
     CGameTableView* m_pView = nullptr;
 };
 
+// The game's own table pane.
+class TablePaneTest : public TableSceneViewTest
+{
+protected:
+    TablePaneTest() : TableSceneViewTest(RUNTIME_CLASS(CTableView)) {}
+};
+
 }  // namespace
+
+TEST_F(TablePaneTest, AClosedTableStopsTheCountdown)
+{
+    ASSERT_EQ(m_pView->AttachEngine(&m_scene), 1);
+    m_pView->SendMessage(WM_GAME_START, 0, 0);
+    ASSERT_TRUE(m_scene.IsInitialised());
+    m_scene.ShowRunningCountdown();
+    ASSERT_TRUE(m_scene.IsCountdownShown());
+    m_pView->OnTableClosed();   // as the frame ends the table on a lost connection
+    EXPECT_FALSE(m_scene.IsCountdownShown());
+    PumpFor(60);   // a tick already posted may still arrive
+    const int nTicks = m_scene.m_nCountdownTicks;
+    PumpFor(1200);
+    EXPECT_EQ(m_scene.m_nCountdownTicks, nTicks);
+}
 
 TEST_F(TableSceneViewTest, TheSceneSetsUpDrawsIntoTheWindowAndRunsItsCountdownTimer)
 {
