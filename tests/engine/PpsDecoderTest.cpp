@@ -393,7 +393,7 @@ TEST(PpsDecoder, RunLengthPicturesDecodeAsTheFormatReads)
     uint32_t nSeed = 1;
     for (int nPicture = 0; nPicture < 1200; ++nPicture) {
         const auto& kind = kinds[nPicture % 4];
-        const uint16_t w = uint16_t(1 + (nSeed >> 7) % 70), h = uint16_t(1 + (nSeed >> 17) % 5);
+        const uint16_t w = uint16_t(1 + (nSeed >> 7) % 200), h = uint16_t(1 + (nSeed >> 17) % 6);
         const size_t nPixels = size_t(w) * h, P = kind.bIndexed ? 1 : 3;
         const Bytes colour = RandomPlane(nSeed, P, nPixels);
         const Bytes alpha = kind.bAlphaPlane ? RandomPlane(nSeed, 1, nPixels) : Bytes();
