@@ -75,7 +75,8 @@ inline __m128i Select(__m128i mask, __m128i a, __m128i b)
 // Four pixels of RasterBlendRow, or false when all four weigh 0 and the
 // canvas stays as it is. As in BlendWord, each 32-bit lane is mixed as two
 // 16-bit halves, blue and red, then green and alpha, each channel's sum below
-// 65536; the alpha byte is the larger of weight and canvas alpha.
+// 65536; the alpha byte, the weight at first, becomes the larger of weight
+// and canvas alpha by a byte maximum that leaves the colour bytes alone.
 template <bool bFade>
 inline bool BlendFour(__m128i sp, __m128i dp, __m128i fade, __m128i& out)
 {
@@ -84,9 +85,10 @@ inline bool BlendFour(__m128i sp, __m128i dp, __m128i fade, __m128i& out)
     __m128i a = _mm_srli_epi32(sp, 24);
     if (bFade)
         a = _mm_srli_epi32(_mm_mullo_epi16(a, fade), 8);   // a * nFade fits the low 16 bits
-    const __m128i clear = _mm_cmpeq_epi32(a, zero), untouched = _mm_cmpeq_epi32(_mm_and_si128(dp, alphaByte), zero);
-    const int nClear = _mm_movemask_epi8(clear);
-    if (nClear == 0xFFFF)
+    const __m128i canvasAlpha = _mm_and_si128(dp, alphaByte);
+    const __m128i clear = _mm_cmpeq_epi32(a, zero), untouched = _mm_cmpeq_epi32(canvasAlpha, zero);
+    const int nSpecial = _mm_movemask_epi8(_mm_or_si128(clear, untouched));
+    if (nSpecial == 0xFFFF && _mm_movemask_epi8(clear) == 0xFFFF)
         return false;
     const __m128i aPairs = _mm_or_si128(a, _mm_slli_epi32(a, 16)), rest = _mm_sub_epi16(k255, aPairs);
     auto mix = [&](__m128i s16, __m128i d16) {
@@ -95,9 +97,9 @@ inline bool BlendFour(__m128i sp, __m128i dp, __m128i fade, __m128i& out)
     const __m128i blueRed = _mm_srli_epi16(mix(_mm_and_si128(sp, k255), _mm_and_si128(dp, k255)), 8);
     const __m128i greenAlpha = mix(_mm_srli_epi16(sp, 8), _mm_srli_epi16(dp, 8));
     const __m128i aTop = _mm_slli_epi32(a, 24);
-    out = _mm_or_si128(_mm_or_si128(blueRed, _mm_and_si128(greenAlpha, greenByte)),
-                       _mm_and_si128(_mm_max_epu8(aTop, dp), alphaByte));
-    if (nClear | _mm_movemask_epi8(untouched))
+    const __m128i mixed = _mm_or_si128(_mm_or_si128(blueRed, _mm_and_si128(greenAlpha, greenByte)), aTop);
+    out = _mm_max_epu8(mixed, canvasAlpha);
+    if (nSpecial)
     {
         const __m128i copied = _mm_or_si128(_mm_andnot_si128(alphaByte, sp), aTop);
         out = Select(clear, dp, Select(untouched, copied, out));
