@@ -343,6 +343,7 @@ void DecodeShortTokens(const uint8_t* pIn, size_t nIn, const Writer& writer, siz
 {
     const size_t P = Writer::kValueBytes, kBlock = Writer::kBlock, kGroup = Writer::kGroup;
     const size_t kInRoom = 1 + 64 * P + Writer::kGroupInput, kOutRoom = 64 + kGroup;
+    const size_t kShortest = std::min<size_t>(Writer::kShortRun, 63);   // runs written without a test of their length
     if (nIn < kInRoom || nPixels < kOutRoom)
         return;
     const size_t iEnd = nIn - kInRoom, oEnd = nPixels - kOutRoom;
@@ -356,13 +357,16 @@ void DecodeShortTokens(const uint8_t* pIn, size_t nIn, const Writer& writer, siz
             // plus 64, or 128 and above for a token with a second count byte.
             const uint8_t nRotated = uint8_t(pIn[i] >> 2 | pIn[i] << 6);
             const uint8_t* p = pIn + i + 1;
-            if (nRotated < 64) {
+            if (nRotated <= kShortest) {
                 const Bytes16 run = writer.Value(p);
                 for (size_t k = 0; k < Writer::kShortRun; k += kBlock)
                     writer.Put(o + k, run);
-                if (nRotated > Writer::kShortRun)
-                    for (size_t k = Writer::kShortRun; k < nRotated; k += kBlock)
-                        writer.Put(o + k, run);
+                i += 1 + P;
+                o += nRotated;
+            } else if (nRotated < 64) {
+                const Bytes16 run = writer.Value(p);
+                for (size_t k = 0; k < nRotated; k += kBlock)
+                    writer.Put(o + k, run);
                 i += 1 + P;
                 o += nRotated;
             } else if (nRotated < 128) {
