@@ -68,6 +68,11 @@ Bytes16 Load16(const uint8_t* p)
     return v;
 }
 
+void Store16(uint8_t* p, Bytes16 v)
+{
+    memcpy(p, &v, sizeof(v));
+}
+
 // The writers below take the values of one plane, P bytes each, at value
 // (pixel) o of the output:
 //   RepeatBlock(o, pValue)         kBlock copies of one value (o + kBlock at
@@ -132,7 +137,7 @@ public:
     static const bool kVectorBlocks = P == 1;
     static const size_t kShortRun = 64, kGroup = kBlock, kGroupInput = kBlockBytes;
     static Bytes16 Value(const uint8_t* p) { return Bytes16{} + p[0]; }
-    void Put(size_t o, Bytes16 block) const { memcpy(m_pOut + o, &block, sizeof(block)); }
+    void Put(size_t o, Bytes16 block) const { Store16(m_pOut + o, block); }
     void PutGroup(size_t o, const uint8_t* pValues) const { Put(o, Load16(pValues)); }
 
 private:
@@ -146,14 +151,19 @@ private:
 inline __m128i Sse(Bytes16 v) { return __m128i(v); }
 #endif
 
-// Bytes 0..3 of v at bytes 3, 7, 11 and 15, zero elsewhere.
-Bytes16 SpreadToDwordTops(Bytes16 v)
+// Bytes 4J .. 4J + 3 of v at bytes 3, 7, 11 and 15, zero elsewhere.
+template <int J>
+Bytes16 DwordTopsOf(Bytes16 v)
 {
-    const Bytes16 zero = {};
 #if defined(__SSE2__)
-    return Bytes16(_mm_unpacklo_epi16(Sse(zero), _mm_unpacklo_epi8(Sse(zero), Sse(v))));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = J < 2 ? _mm_unpacklo_epi8(zero, Sse(v)) : _mm_unpackhi_epi8(zero, Sse(v));
+    return Bytes16(J % 2 == 0 ? _mm_unpacklo_epi16(zero, half) : _mm_unpackhi_epi16(zero, half));
 #else
-    const Bytes16 w = __builtin_shufflevector(zero, v, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    const Bytes16 zero = {};
+    const Dwords4 d = Dwords4(v);
+    const Bytes16 w = __builtin_shufflevector(zero, Bytes16(__builtin_shufflevector(d, d, J, J, J, J)), 0, 16, 1, 17, 2, 18, 3, 19, 4,
+                                              20, 5, 21, 6, 22, 7, 23);
     return Bytes16(__builtin_shufflevector(Words8(zero), Words8(w), 0, 8, 1, 9, 2, 10, 3, 11));
 #endif
 }
@@ -175,24 +185,6 @@ Bytes16 InterleaveHigh(Bytes16 a, Bytes16 b)
     return Bytes16(_mm_unpackhi_epi8(Sse(a), Sse(b)));
 #else
     return __builtin_shufflevector(a, b, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
-#endif
-}
-
-// Bytes 4j .. 4j + 3 of v spread as SpreadToDwordTops does, in tops[j].
-void SpreadSixteenToDwordTops(Bytes16 v, Bytes16 (&tops)[4])
-{
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), low = _mm_unpacklo_epi8(zero, Sse(v)), high = _mm_unpackhi_epi8(zero, Sse(v));
-    tops[0] = Bytes16(_mm_unpacklo_epi16(zero, low));
-    tops[1] = Bytes16(_mm_unpackhi_epi16(zero, low));
-    tops[2] = Bytes16(_mm_unpacklo_epi16(zero, high));
-    tops[3] = Bytes16(_mm_unpackhi_epi16(zero, high));
-#else
-    const Dwords4 d = Dwords4(v);
-    tops[0] = SpreadToDwordTops(v);
-    tops[1] = SpreadToDwordTops(Bytes16(__builtin_shufflevector(d, d, 1, 1, 1, 1)));
-    tops[2] = SpreadToDwordTops(Bytes16(__builtin_shufflevector(d, d, 2, 2, 2, 2)));
-    tops[3] = SpreadToDwordTops(Bytes16(__builtin_shufflevector(d, d, 3, 3, 3, 3)));
 #endif
 }
 
@@ -296,8 +288,7 @@ private:
     void StoreBlock(size_t o, Bytes16 color) const
     {
         const Bytes16 alpha = Load16(m_pAlpha + o);
-        const Bytes16 block = P == 1 ? InterleaveLow(color, alpha) : color | SpreadToDwordTops(alpha);
-        memcpy(m_pOut + o * kPixelBytes, &block, sizeof(block));
+        Store16(m_pOut + o * kPixelBytes, P == 1 ? InterleaveLow(color, alpha) : color | DwordTopsOf<0>(alpha));
     }
 
     // kGroup pixels from o on; colorAt(j) gives the colours of pixels j ..
@@ -306,17 +297,17 @@ private:
     void StoreGroup(size_t o, const ColorAt& colorAt) const
     {
         const Bytes16 alpha = Load16(m_pAlpha + o);
-        Bytes16 blocks[kGroup / kBlock];
+        uint8_t* pOut = m_pOut + o * kPixelBytes;
         if constexpr (P == 1) {
             const Bytes16 color = colorAt(0);
-            blocks[0] = InterleaveLow(color, alpha);
-            blocks[1] = InterleaveHigh(color, alpha);
+            Store16(pOut, InterleaveLow(color, alpha));
+            Store16(pOut + 16, InterleaveHigh(color, alpha));
         } else {
-            SpreadSixteenToDwordTops(alpha, blocks);
-            for (size_t j = 0; j < kGroup / kBlock; ++j)
-                blocks[j] |= colorAt(j * kBlock);
+            Store16(pOut, colorAt(0) | DwordTopsOf<0>(alpha));
+            Store16(pOut + 16, colorAt(4) | DwordTopsOf<1>(alpha));
+            Store16(pOut + 32, colorAt(8) | DwordTopsOf<2>(alpha));
+            Store16(pOut + 48, colorAt(12) | DwordTopsOf<3>(alpha));
         }
-        memcpy(m_pOut + o * kPixelBytes, blocks, sizeof(blocks));
     }
 
     void Store(size_t o, const uint8_t* pValue) const
