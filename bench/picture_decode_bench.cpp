@@ -109,5 +109,7 @@ BENCHMARK(BM_LoadPps)
     ->Args({PPS_PLANE, 0, 1, 0})
     ->Args({PPS_PLANE, 1, 1, 0})
     ->Args({PPS_RLE, 0, 0, 1})
-    ->Args({PPS_RLE, 0, 1, 1});
+    ->Args({PPS_RLE, 0, 1, 1})
+    ->Args({PPS_ZLIB, 0, 0, 1})
+    ->Args({PPS_ZLIB, 0, 1, 1});
 BENCHMARK_MAIN();

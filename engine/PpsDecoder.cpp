@@ -2,6 +2,10 @@
 
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -43,6 +47,32 @@ private:
     size_t m_nSize = 0;
 };
 
+// Sixteen bytes as one vector. The shuffles below are the ones that map onto
+// single instructions of every x86-64 processor (byte shifts, unpacking).
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+typedef uint16_t Words8 __attribute__((vector_size(16)));
+typedef uint32_t Dwords4 __attribute__((vector_size(16)));
+typedef uint64_t Qwords2 __attribute__((vector_size(16)));
+
+uint32_t LoadU32(const uint8_t* p)
+{
+    uint32_t n;
+    memcpy(&n, p, sizeof(n));
+    return n;
+}
+
+Bytes16 Load16(const uint8_t* p)
+{
+    Bytes16 v;
+    memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+void Store16(uint8_t* p, Bytes16 v)
+{
+    memcpy(p, &v, sizeof(v));
+}
+
 // The writers below take the values of one plane, P bytes each, at value
 // (pixel) o of the output:
 //   RepeatBlock(o, pValue)         kBlock copies of one value (o + kBlock at
@@ -53,6 +83,14 @@ private:
 //                                  nAvail bytes
 //   Plane()                        the output when it is the plane itself,
 //                                  which zlib data inflates into, else null
+// and, where kVectorBlocks, for DecodeShortTokens:
+//   Value(pValue)                  a run value (after its control byte) as
+//                                  Put takes it
+//   Put(o, block)                  kBlock values from o on
+//   PutGroup(o, pValues)           kGroup values from pValues, which holds
+//                                  kGroupInput bytes
+//   kShortRun                      values every short run writes, a
+//                                  multiple of kBlock
 
 // A plane of P-byte values one after the other: palette indices, alpha bytes,
 // or B,G,R.
@@ -94,31 +132,60 @@ public:
             memcpy(m_pOut + o * P, pValues, nCount * P);
     }
 
+    // For one-byte values: an alpha plane's runs are mostly short, so
+    // every run writes four blocks.
+    static const bool kVectorBlocks = P == 1;
+    static const size_t kShortRun = 64, kGroup = kBlock, kGroupInput = kBlockBytes;
+    static Bytes16 Value(const uint8_t* p) { return Bytes16{} + p[0]; }
+    void Put(size_t o, Bytes16 block) const { Store16(m_pOut + o, block); }
+    void PutGroup(size_t o, const uint8_t* pValues) const { Put(o, Load16(pValues)); }
+
 private:
     uint8_t* m_pOut;
     size_t m_nValues;
 };
 
-// Sixteen bytes as one vector. The shuffles below are the ones that map onto
-// single instructions of every x86-64 processor (byte shifts, unpacking).
-typedef uint8_t Bytes16 __attribute__((vector_size(16)));
-typedef uint16_t Words8 __attribute__((vector_size(16)));
-typedef uint32_t Dwords4 __attribute__((vector_size(16)));
-typedef uint64_t Qwords2 __attribute__((vector_size(16)));
+// Where SSE2 is there the shuffles are spelt as its instructions: GCC turns
+// some of the generic forms into stores and loads through the stack.
+#if defined(__SSE2__)
+inline __m128i Sse(Bytes16 v) { return __m128i(v); }
+#endif
 
-Bytes16 Load16(const uint8_t* p)
+// Bytes 4J .. 4J + 3 of v at bytes 3, 7, 11 and 15, zero elsewhere.
+template <int J>
+Bytes16 DwordTopsOf(Bytes16 v)
 {
-    Bytes16 v;
-    memcpy(&v, p, sizeof(v));
-    return v;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = J < 2 ? _mm_unpacklo_epi8(zero, Sse(v)) : _mm_unpackhi_epi8(zero, Sse(v));
+    return Bytes16(J % 2 == 0 ? _mm_unpacklo_epi16(zero, half) : _mm_unpackhi_epi16(zero, half));
+#else
+    const Bytes16 zero = {};
+    const Dwords4 d = Dwords4(v);
+    const Bytes16 w = __builtin_shufflevector(zero, Bytes16(__builtin_shufflevector(d, d, J, J, J, J)), 0, 16, 1, 17, 2, 18, 3, 19, 4,
+                                              20, 5, 21, 6, 22, 7, 23);
+    return Bytes16(__builtin_shufflevector(Words8(zero), Words8(w), 0, 8, 1, 9, 2, 10, 3, 11));
+#endif
 }
 
-// Bytes 0..3 of v at bytes 3, 7, 11 and 15, zero elsewhere.
-Bytes16 SpreadToDwordTops(Bytes16 v)
+// Bytes 0..7 of a and of b by turns.
+Bytes16 InterleaveLow(Bytes16 a, Bytes16 b)
 {
-    const Bytes16 zero = {};
-    const Bytes16 w = __builtin_shufflevector(zero, v, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
-    return Bytes16(__builtin_shufflevector(Words8(zero), Words8(w), 0, 8, 1, 9, 2, 10, 3, 11));
+#if defined(__SSE2__)
+    return Bytes16(_mm_unpacklo_epi8(Sse(a), Sse(b)));
+#else
+    return __builtin_shufflevector(a, b, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+#endif
+}
+
+// Bytes 8..15 of a and of b by turns.
+Bytes16 InterleaveHigh(Bytes16 a, Bytes16 b)
+{
+#if defined(__SSE2__)
+    return Bytes16(_mm_unpackhi_epi8(Sse(a), Sse(b)));
+#else
+    return __builtin_shufflevector(a, b, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+#endif
 }
 
 // Four B,G,R values (bytes 0..11 of v) as four dwords B,G,R,0.
@@ -126,9 +193,13 @@ Bytes16 WidenBgr(Bytes16 v)
 {
     // Quadwords of bytes 0..7 and 6..13 each hold two pixels, the second of
     // which moves up one byte.
+#if defined(__SSE2__)
+    const Qwords2 pairs = Qwords2(_mm_unpacklo_epi64(Sse(v), _mm_srli_si128(Sse(v), 6)));
+#else
     const Bytes16 zero = {};
     const Bytes16 from6 = __builtin_shufflevector(v, zero, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 16, 16, 16, 16, 16);
     const Qwords2 pairs = __builtin_shufflevector(Qwords2(v), Qwords2(from6), 0, 2);
+#endif
     const Qwords2 kFirst = Qwords2{} + 0xFFFFFFu, kSecond = kFirst << 32;
     return Bytes16((pairs & kFirst) | ((pairs << 8) & kSecond));
 }
@@ -150,12 +221,32 @@ public:
 
     uint8_t* Plane() const { return nullptr; }
 
-    void RepeatBlock(size_t o, const uint8_t* pValue) const { StoreBlock(o, Broadcast(pValue)); }
+    void RepeatBlock(size_t o, const uint8_t* pValue) const { StoreBlock(o, Broadcast(ValueAt(pValue))); }
+
+    static const bool kVectorBlocks = true;
+    static const size_t kShortRun = kBlock;
+    // The run value after a control byte, read as one word with that byte.
+    static Bytes16 Value(const uint8_t* p)
+    {
+        return P == 1 ? Bytes16(Qwords2{p[0] * 0x0101010101010101u, 0}) : Broadcast(LoadU32(p - 1) >> 8);
+    }
+    void Put(size_t o, Bytes16 colors) const { StoreBlock(o, colors); }
+    void PutGroup(size_t o, const uint8_t* pValues) const
+    {
+        StoreGroup(o, [pValues](size_t j) { return Colors(pValues + j * P); });
+    }
+
+    // Sixteen pixels share one load of their alpha bytes; their colours take
+    // this many bytes of input when literal.
+    static const size_t kGroup = 16;
+    static const size_t kGroupInput = P == 1 ? 16 : 3 * kBlock * P + kBlockBytes;
 
     void Repeat(size_t o, const uint8_t* pValue, size_t nCount) const
     {
-        const Bytes16 color = Broadcast(pValue);
+        const Bytes16 color = Broadcast(ValueAt(pValue));
         const size_t nEnd = o + nCount;
+        for (; o + kGroup <= nEnd; o += kGroup)
+            StoreGroup(o, [color](size_t) { return color; });
         for (; o + kBlock <= nEnd; o += kBlock)
             StoreBlock(o, color);
         if (o < nEnd && o + kBlock <= m_nPixels)
@@ -168,6 +259,8 @@ public:
     void Copy(size_t o, const uint8_t* pValues, size_t nCount, size_t nAvail) const
     {
         size_t k = 0;
+        for (; k + kGroup <= nCount && k * P + kGroupInput <= nAvail; k += kGroup)
+            StoreGroup(o + k, [pValues, k](size_t j) { return Colors(pValues + (k + j) * P); });
         for (; k + kBlock <= nCount && k * P + kBlockBytes <= nAvail; k += kBlock)
             StoreBlock(o + k, Colors(pValues + k * P));
         if (k < nCount && o + k + kBlock <= m_nPixels && k * P + kBlockBytes <= nAvail)
@@ -178,11 +271,13 @@ public:
     }
 
 private:
+    static uint32_t ValueAt(const uint8_t* p) { return P == 1 ? p[0] : p[0] | p[1] << 8 | p[2] << 16; }
+
     // One value in every lane StoreBlock takes colours from.
-    static Bytes16 Broadcast(const uint8_t* p)
+    static Bytes16 Broadcast(uint32_t nValue)
     {
-        // An index reaches the eight lanes by a multiply rather than a shuffle.
-        return P == 1 ? Bytes16(Qwords2{p[0] * 0x0101010101010101u, 0}) : Bytes16(Dwords4{} + (p[0] | p[1] << 8 | p[2] << 16));
+        // An index reaches the lanes by a multiply rather than a shuffle.
+        return P == 1 ? Bytes16(Qwords2{} + nValue * 0x0101010101010101u) : Bytes16(Dwords4{} + nValue);
     }
 
     // A block's colour values from 16 bytes of input.
@@ -193,9 +288,26 @@ private:
     void StoreBlock(size_t o, Bytes16 color) const
     {
         const Bytes16 alpha = Load16(m_pAlpha + o);
-        const Bytes16 block = P == 1 ? __builtin_shufflevector(color, alpha, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23)
-                                     : color | SpreadToDwordTops(alpha);
-        memcpy(m_pOut + o * kPixelBytes, &block, sizeof(block));
+        Store16(m_pOut + o * kPixelBytes, P == 1 ? InterleaveLow(color, alpha) : color | DwordTopsOf<0>(alpha));
+    }
+
+    // kGroup pixels from o on; colorAt(j) gives the colours of pixels j ..
+    // j + kBlock - 1 as StoreBlock takes them, for indices all sixteen at j 0.
+    template <class ColorAt>
+    void StoreGroup(size_t o, const ColorAt& colorAt) const
+    {
+        const Bytes16 alpha = Load16(m_pAlpha + o);
+        uint8_t* pOut = m_pOut + o * kPixelBytes;
+        if constexpr (P == 1) {
+            const Bytes16 color = colorAt(0);
+            Store16(pOut, InterleaveLow(color, alpha));
+            Store16(pOut + 16, InterleaveHigh(color, alpha));
+        } else {
+            Store16(pOut, colorAt(0) | DwordTopsOf<0>(alpha));
+            Store16(pOut + 16, colorAt(4) | DwordTopsOf<1>(alpha));
+            Store16(pOut + 32, colorAt(8) | DwordTopsOf<2>(alpha));
+            Store16(pOut + 48, colorAt(12) | DwordTopsOf<3>(alpha));
+        }
     }
 
     void Store(size_t o, const uint8_t* pValue) const
@@ -209,6 +321,63 @@ private:
     size_t m_nPixels;
 };
 
+// The tokens with a one-byte count (below 64), while the input and the
+// output have room for the longest of them and its last block: runs and
+// literals are written a whole block or group at a time, the commonest runs
+// without a test of their length, so bounds are tested once per batch of
+// tokens and lengths seldom. The values past a token's end belong to later
+// tokens and are written again. Returns at the first token with a second
+// count byte, or where the room ends, with i and o moved past the tokens
+// decoded.
+template <class Writer>
+void DecodeShortTokens(const uint8_t* pIn, size_t nIn, const Writer& writer, size_t nPixels, size_t& iAt, size_t& oAt)
+{
+    const size_t P = Writer::kValueBytes, kBlock = Writer::kBlock, kGroup = Writer::kGroup;
+    const size_t kInRoom = 1 + 64 * P + Writer::kGroupInput, kOutRoom = 64 + kGroup;
+    const size_t kShortest = std::min<size_t>(Writer::kShortRun, 63);   // runs written without a test of their length
+    if (nIn < kInRoom || nPixels < kOutRoom)
+        return;
+    const size_t iEnd = nIn - kInRoom, oEnd = nPixels - kOutRoom;
+    size_t i = iAt, o = oAt;
+    while (i <= iEnd && o <= oEnd) {
+        // As many tokens as the room holds, should each take the most a token
+        // can: 1 + 63 P bytes and 63 values.
+        size_t nBatch = std::min((iEnd - i) / (1 + 63 * P), (oEnd - o) / 63) + 1;
+        do {
+            // Rotated, the control byte is a run's count, a literal's count
+            // plus 64, or 128 and above for a token with a second count byte.
+            const uint8_t nRotated = uint8_t(pIn[i] >> 2 | pIn[i] << 6);
+            const uint8_t* p = pIn + i + 1;
+            if (nRotated <= kShortest) {
+                const Bytes16 run = writer.Value(p);
+                for (size_t k = 0; k < Writer::kShortRun; k += kBlock)
+                    writer.Put(o + k, run);
+                i += 1 + P;
+                o += nRotated;
+            } else if (nRotated < 64) {
+                const Bytes16 run = writer.Value(p);
+                for (size_t k = 0; k < nRotated; k += kBlock)
+                    writer.Put(o + k, run);
+                i += 1 + P;
+                o += nRotated;
+            } else if (nRotated < 128) {
+                const size_t nCount = nRotated - 64;
+                size_t k = 0;
+                do {
+                    writer.PutGroup(o + k, p + k * P);
+                    k += kGroup;
+                } while (k < nCount);
+                i += 1 + nCount * P;
+                o += nCount;
+            } else {
+                iAt = i, oAt = o;
+                return;
+            }
+        } while (--nBatch);
+    }
+    iAt = i, oAt = o;
+}
+
 // RLE-1 or RLE-3 (as the writer's values are 1 or 3 bytes). Reads at most nIn
 // bytes and writes at most nPixels values; a run that would pass the end is
 // cut there. Returns the values written. The writer is a copy the output
@@ -219,20 +388,11 @@ size_t DecodeRle(const uint8_t* pIn, size_t nIn, const Writer writer, size_t nPi
     const size_t P = Writer::kValueBytes;
     size_t i = 0, o = 0;
     while (i < nIn && o < nPixels) {
-        // The commonest token, a run of one block at most without a second
-        // count byte, while its value and a whole block fit.
-        // Rotated, its control byte is the count, or above any block's count
-        // for every other token.
-        while (i + P < nIn && o + Writer::kBlock <= nPixels) {
-            const uint8_t nCount = uint8_t(pIn[i] >> 2 | pIn[i] << 6);
-            if (nCount > Writer::kBlock)
+        if constexpr (Writer::kVectorBlocks) {
+            DecodeShortTokens(pIn, nIn, writer, nPixels, i, o);
+            if (i >= nIn || o >= nPixels)
                 break;
-            writer.RepeatBlock(o, pIn + i + 1);
-            i += 1 + P;
-            o += nCount;
         }
-        if (i >= nIn || o >= nPixels)
-            break;
         const uint8_t c = pIn[i++];
         size_t nCount = c >> 2;
         if (c & 2) {

@@ -1,21 +1,18 @@
 #include "engine/Raster.h"
 
 #include "engine/EngineSupport.h"
+#include "engine/RasterRows.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 // [Sections]
 //   Source blocks    the picture rectangle as a block of the drawn size
 //   Pixel fetchers   one per source format: B, G, R, A and a key mark
 //   Pixel rules      keyed, alpha (and masked), smooth, invert, copy
-//   Row kernels      the common 32-bit rules a row at a time
+//   Row kernels      the common 32-bit rules a row at a time (RasterRows.h)
 //   Loops            unrotated, plain rotation, smooth rotation
 //   Dispatch         GbDrawImage
 
@@ -281,9 +278,7 @@ struct CopyRule
 
 // --- Row kernels -------------------------------------------------------------
 // The rules nearly every table frame draws with, over whole rows of 32-bit
-// source pixels: the same results as the pixel rules, computed a word at a
-// time (blue and red share one multiply, their sums stay below 65536) in
-// loops the compiler vectorises.
+// source pixels (engine/RasterRows.h): the same results as the pixel rules.
 inline uint32_t LoadWord(const uint8_t* p)
 {
     uint32_t v;
@@ -291,109 +286,24 @@ inline uint32_t LoadWord(const uint8_t* p)
     return v;
 }
 
-inline void StoreWord(uint8_t* p, uint32_t v)
-{
-    memcpy(p, &v, 4);
-}
-
-void CopyRow(uint8_t* d, const uint8_t* s, i64 n, uint32_t)
-{
-    memcpy(d, s, static_cast<size_t>(n) * 4);
-}
-
-#if defined(__SSE2__)
-// (mask & a) | (~mask & b)
-inline __m128i Select(__m128i mask, __m128i a, __m128i b)
-{
-    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
-}
-#endif
-
-// Keyed copy: the pixels whose alpha is not 0.
-void CopyOpaqueRow(uint8_t* __restrict d, const uint8_t* __restrict s, i64 n, uint32_t)
-{
-    i64 i = 0;
-#if defined(__SSE2__)
-    const __m128i alphaByte = _mm_set1_epi32(int(0xff000000u));
-    for (; i + 4 <= n; i += 4)
-    {
-        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * i));
-        const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * i));
-        const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(sp, alphaByte), _mm_setzero_si128());
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), Select(clear, dp, sp));
-    }
-#endif
-    for (; i < n; ++i)
-    {
-        const uint32_t p = LoadWord(s + 4 * i);
-        StoreWord(d + 4 * i, (p >> 24) ? p : LoadWord(d + 4 * i));
-    }
-}
-
-// AlphaRule without matte or mask for one pixel; bFade weighs the source
-// alpha by nFade.
-template <bool bFade>
-inline uint32_t BlendWord(uint32_t sp, uint32_t dp, uint32_t nFade)
-{
-    const uint32_t a = bFade ? ((sp >> 24) * nFade) >> 8 : sp >> 24, da = dp >> 24;
-    const uint32_t rb = (((sp & 0xff00ff) * a + (dp & 0xff00ff) * (255 - a)) >> 8) & 0xff00ff;
-    const uint32_t g = (((sp & 0xff00) * a + (dp & 0xff00) * (255 - a)) >> 8) & 0xff00;
-    const uint32_t mixed = rb | g | (std::max(a, da) << 24);
-    const uint32_t copied = (sp & 0xffffff) | (a << 24);
-    return a == 0 ? dp : (da == 0 ? copied : mixed);
-}
-
-#if defined(__SSE2__)
-// BlendWord for four pixels: the channels in 16-bit lanes, two pixels a half.
-template <bool bFade>
-inline __m128i BlendFour(__m128i sp, __m128i dp, __m128i fade)
-{
-    const __m128i zero = _mm_setzero_si128(), k255 = _mm_set1_epi16(255);
-    const __m128i alphaByte = _mm_set1_epi32(int(0xff000000u));
-    __m128i a = _mm_srli_epi32(sp, 24);
-    if (bFade)
-        a = _mm_srli_epi32(_mm_mullo_epi16(a, fade), 8);
-    const __m128i da = _mm_srli_epi32(dp, 24);
-    const __m128i aPairs = _mm_or_si128(a, _mm_slli_epi32(a, 16));
-    const __m128i aLow = _mm_unpacklo_epi32(aPairs, aPairs), aHigh = _mm_unpackhi_epi32(aPairs, aPairs);
-    auto mix = [&](__m128i s16, __m128i d16, __m128i a16) {
-        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s16, a16), _mm_mullo_epi16(d16, _mm_sub_epi16(k255, a16))), 8);
-    };
-    __m128i mixed = _mm_packus_epi16(mix(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero), aLow),
-                                     mix(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero), aHigh));
-    mixed = _mm_or_si128(_mm_andnot_si128(alphaByte, mixed), _mm_slli_epi32(_mm_max_epi16(a, da), 24));
-    const __m128i copied = _mm_or_si128(_mm_andnot_si128(alphaByte, sp), _mm_slli_epi32(a, 24));
-    const __m128i out = Select(_mm_cmpeq_epi32(da, zero), copied, mixed);
-    return Select(_mm_cmpeq_epi32(a, zero), dp, out);
-}
-#endif
-
-template <bool bFade>
-void BlendRow(uint8_t* __restrict d, const uint8_t* __restrict s, i64 n, uint32_t nFade)
-{
-    i64 i = 0;
-#if defined(__SSE2__)
-    const __m128i fade = _mm_set1_epi32(int(nFade));
-    for (; i + 4 <= n; i += 4)
-    {
-        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * i));
-        const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), BlendFour<bFade>(sp, dp, fade));
-    }
-#endif
-    for (; i < n; ++i)
-        StoreWord(d + 4 * i, BlendWord<bFade>(LoadWord(s + 4 * i), LoadWord(d + 4 * i), nFade));
-}
-
 // A row kernel standing for a fetcher and rule pair, or none.
 struct RowKernel
 {
-    void (*pfnRow)(uint8_t*, const uint8_t*, i64, uint32_t) = nullptr;
-    uint32_t nParam = 0;
-    bool bClearIsNoOp = false;  // a source word of 0 leaves the canvas pixel as it is
+    enum Kind { NONE, COPY, COPY_OPAQUE, BLEND } kind = NONE;
+    uint32_t nFade = RASTER_ROW_UNFADED;
 
-    explicit operator bool() const { return pfnRow != nullptr; }
-    void operator()(uint8_t* d, const uint8_t* s, i64 n) const { pfnRow(d, s, n, nParam); }
+    explicit operator bool() const { return kind != NONE; }
+    // Whether a source word of 0 leaves the canvas pixel as it is.
+    bool ClearIsNoOp() const { return kind == COPY_OPAQUE || kind == BLEND; }
+    void operator()(uint8_t* d, const uint8_t* s, i64 n) const
+    {
+        if (kind == COPY)
+            RasterCopyRow(d, s, n);
+        else if (kind == COPY_OPAQUE)
+            RasterCopyOpaqueRow(d, s, n);
+        else
+            RasterBlendRow(d, s, n, nFade);
+    }
 };
 
 template <class Fetch, class Rule>
@@ -406,19 +316,19 @@ RowKernel RowKernelFor(const FetchBgra& fetch, const KeyedRule& rule)
 {
     if (!rule.bCopy)
         return {};
-    return fetch.bSkipClear ? RowKernel{ CopyOpaqueRow, 0, true } : RowKernel{ CopyRow, 0, false };
+    return { fetch.bSkipClear ? RowKernel::COPY_OPAQUE : RowKernel::COPY };
 }
 
 RowKernel RowKernelFor(const FetchBgra&, const CopyRule&)
 {
-    return { CopyRow, 0, false };
+    return { RowKernel::COPY };
 }
 
 RowKernel RowKernelFor(const FetchBgra& fetch, const AlphaRule& rule)
 {
     if (fetch.bSkipClear || rule.matte.bOn || rule.bMasked)
         return {};
-    return rule.bFade ? RowKernel{ BlendRow<true>, rule.nFade, true } : RowKernel{ BlendRow<false>, 0, true };
+    return { RowKernel::BLEND, rule.bFade ? rule.nFade : RASTER_ROW_UNFADED };
 }
 
 // --- Loops -----------------------------------------------------------------
@@ -545,6 +455,26 @@ void NarrowSpan(i64 k, i64 m, i64 qLo, i64 qHi, i64& lo, i64& hi)
     hi = std::min(hi, static_cast<i64>(ceil(b)) + 2);
 }
 
+// The 32-bit source words under the canvas pixels dx = lo .. hi - 1 of row dy
+// of a plain rotation (the mapping of DrawRotated), 0 where the block does
+// not reach.
+void GatherTurnedRow(const SourceBlock& block, const Turn& turn, i64 hw, i64 hh, i64 dy, i64 lo, i64 hi,
+                     std::vector<uint32_t>& out)
+{
+    out.resize(size_t(hi - lo));
+    const bool bScaled = block.nWidth != block.nCutWidth || block.nHeight != block.nCutHeight;
+    const uint64_t nWidth = uint64_t(block.nWidth), nHeight = uint64_t(block.nHeight);
+    i64 u = turn.c * lo - turn.s * dy, v = -turn.s * lo - turn.c * dy;
+    for (size_t k = 0; k < out.size(); ++k, u += turn.c, v -= turn.s)
+    {
+        const i64 sx = hw + (u >> 10), sy = hh - (v >> 10);
+        uint32_t nWord = 0;
+        if (uint64_t(sx) < nWidth && uint64_t(sy) < nHeight)
+            nWord = LoadWord(bScaled ? block.Row(sy) + block.MapX(sx) * 4 : block.pOrigin + sy * block.nRowBytes + sx * 4);
+        out[k] = nWord;
+    }
+}
+
 // Plain rotation, 10-bit: each covered pixel takes the source pixel under it.
 // Each row of the square is first narrowed to the span the block can cover.
 // With a row kernel to which a clear word means no change, the span's source
@@ -557,7 +487,7 @@ void DrawRotated(const RasterCanvas& canvas, const Clip& clip, i64 cx, i64 cy, i
     i64 hw = (block.nWidth + 1) / 2, hh = (block.nHeight + 1) / 2;
     i64 y0 = std::max(cy - nRadius, clip.t), y1 = std::min(cy + nRadius, clip.b);
     const RowKernel kernel = block.nBpp == 4 ? RowKernelFor(fetch, rule) : RowKernel{};
-    const bool bGather = kernel && kernel.bClearIsNoOp;
+    const bool bGather = kernel && kernel.ClearIsNoOp();
     std::vector<uint32_t> gathered;
     for (i64 y = y0; y < y1; ++y)
     {
@@ -568,24 +498,22 @@ void DrawRotated(const RasterCanvas& canvas, const Clip& clip, i64 cx, i64 cy, i
         if (lo >= hi)
             continue;
         uint8_t* d = CanvasAt(canvas, cx + lo, y);
-        gathered.assign(bGather ? size_t(hi - lo) : 0, 0);
+        if (bGather)
+        {
+            GatherTurnedRow(block, turn, hw, hh, dy, lo, hi, gathered);
+            kernel(d, reinterpret_cast<const uint8_t*>(gathered.data()), hi - lo);
+            continue;
+        }
         for (i64 dx = lo; dx < hi; ++dx, d += 4)
         {
             i64 sx = hw + ((turn.c * dx - turn.s * dy) >> 10);
             i64 sy = hh - ((-turn.s * dx - turn.c * dy) >> 10);
             if (sx < 0 || sy < 0 || sx >= block.nWidth || sy >= block.nHeight)
                 continue;
-            if (bGather)
-            {
-                gathered[size_t(dx - lo)] = LoadWord(block.At(sx, sy));
-                continue;
-            }
             Px s = fetch(block.At(sx, sy));
             if (!s.bKeyed)
                 rule(d, s);
         }
-        if (bGather)
-            kernel(CanvasAt(canvas, cx + lo, y), reinterpret_cast<const uint8_t*>(gathered.data()), hi - lo);
     }
 }
 

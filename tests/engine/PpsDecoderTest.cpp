@@ -313,3 +313,115 @@ TEST(PpsDecoder, RefusesDataThatRunsPastItsLengthOrContradictsItself)
     EngineImage image;
     EXPECT_EQ(LoadPps(sound.data(), sound.size(), image), 16u);  // the base case is sound
 }
+
+namespace {
+
+// The run-length format decoded a value at a time, the plain reading the
+// decoder's blocks must agree with: nValues values of P bytes, zero where the
+// data ends early; a run or literal stops at the end of the output, a value
+// the input does not hold whole ends the plane.
+Bytes ModelRle(const Bytes& in, size_t P, size_t nValues)
+{
+    Bytes out(nValues * P, 0);
+    size_t i = 0, o = 0;
+    while (i < in.size() && o < nValues) {
+        const uint8_t c = in[i++];
+        size_t nCount = c >> 2;
+        if (c & 2) {
+            if (i >= in.size())
+                break;
+            nCount += size_t(in[i++]) * 64;
+        }
+        const bool bLiteral = (c & 1) != 0;
+        if (!bLiteral && in.size() - i < P)
+            break;
+        for (size_t k = 0; k < nCount && o < nValues; ++k, ++o) {
+            if (bLiteral && in.size() - i < P)
+                return out;
+            memcpy(&out[o * P], &in[i], P);
+            if (bLiteral)
+                i += P;
+        }
+        if (!bLiteral)
+            i += P;
+        else if (o == nValues)
+            break;
+    }
+    return out;
+}
+
+// A plane of tokens drawn from a seeded sequence: short and long runs and
+// literals, zero-length ones, counts that pass the frame's end, and at
+// times data cut anywhere, inside a token or its values.
+Bytes RandomPlane(uint32_t& nSeed, size_t P, size_t nValues)
+{
+    auto next = [&nSeed](uint32_t nBelow) { nSeed = nSeed * 1103515245 + 12345; return (nSeed >> 8) % nBelow; };
+    Bytes b;
+    size_t nCovered = 0;
+    const size_t nGoal = nValues + next(3) * next(40);   // at times past the end
+    while (nCovered < nGoal) {
+        const uint32_t nKind = next(10);
+        size_t nCount = nKind == 0 ? 0 : nKind < 7 ? 1 + next(nKind < 4 ? 20 : 63) : 64 + next(700);
+        const bool bLiteral = next(2) != 0;
+        if (nCount < 64) {
+            b.push_back(uint8_t(nCount << 2 | bLiteral));
+        } else {
+            b.push_back(uint8_t((nCount % 64) << 2 | 2 | bLiteral));
+            b.push_back(uint8_t(nCount / 64));
+        }
+        for (size_t k = 0; k < (bLiteral ? nCount : 1) * P; ++k)
+            b.push_back(uint8_t(next(4) ? next(256) : 255));
+        nCovered += nCount;
+    }
+    if (next(4) == 0 && !b.empty())
+        b.resize(next(uint32_t(b.size())));
+    return b;
+}
+
+}  // namespace
+
+// Pictures of method 3 of many sizes, each plane a random token stream, in
+// every pixel kind: the decoder gives what the value-at-a-time reading of
+// the same planes gives, and the run-length decoders what it gives alone.
+TEST(PpsDecoder, RunLengthPicturesDecodeAsTheFormatReads)
+{
+    const struct {
+        const char* name;
+        bool bIndexed, bAlphaPlane;
+    } kinds[] = {{"true colour", false, true}, {"opaque true colour", false, false}, {"indexed", true, false},
+                 {"indexed with alpha", true, true}};
+    uint32_t nSeed = 1;
+    for (int nPicture = 0; nPicture < 1200; ++nPicture) {
+        const auto& kind = kinds[nPicture % 4];
+        const uint16_t w = uint16_t(1 + (nSeed >> 7) % 200), h = uint16_t(1 + (nSeed >> 17) % 6);
+        const size_t nPixels = size_t(w) * h, P = kind.bIndexed ? 1 : 3;
+        const Bytes colour = RandomPlane(nSeed, P, nPixels);
+        const Bytes alpha = kind.bAlphaPlane ? RandomPlane(nSeed, 1, nPixels) : Bytes();
+        const Bytes colourValues = ModelRle(colour, P, nPixels);
+        const Bytes alphaValues = kind.bAlphaPlane ? ModelRle(alpha, 1, nPixels) : Bytes(nPixels, 255);
+        Bytes expected;
+        for (size_t k = 0; k < nPixels; ++k) {
+            expected.insert(expected.end(), &colourValues[k * P], &colourValues[k * P] + P);
+            if (kind.bAlphaPlane || !kind.bIndexed)
+                expected.push_back(alphaValues[k]);
+        }
+        const uint32_t nBytes = uint32_t(expected.size());
+        const uint32_t nFlags = (kind.bIndexed ? uint32_t(IMAGE_OWN_PALETTE) : 0) | (kind.bIndexed && !kind.bAlphaPlane ? 0 : uint32_t(IMAGE_ALPHA));
+        const uint16_t nFrameFlags = uint16_t((kind.bIndexed ? int(PPS_FRAME_INDEXED) : 0) | (kind.bAlphaPlane ? int(PPS_FRAME_ALPHA) : 0));
+        Bytes file = Header(PPS_RLE, nFlags, 1, w, h, 0, nBytes);
+        Frame(file, nFrameFlags, 0, colour, alpha, nBytes);
+        // Held in a buffer of exactly its size, so a read past the data shows.
+        std::unique_ptr<uint8_t[]> data(new uint8_t[file.size()]);
+        memcpy(data.get(), file.data(), file.size());
+        EngineImage image;
+        ASSERT_EQ(LoadPps(data.get(), file.size(), image), nBytes) << kind.name << " picture " << nPicture;
+        ASSERT_EQ(Pixels(image), expected) << kind.name << " picture " << nPicture << ", " << w << " x " << h;
+
+        Bytes plane(nPixels * P + 1, 0xEE);
+        const size_t nDone = P == 1 ? DecodeRle8(colour.data(), colour.size(), plane.data(), nPixels)
+                                    : DecodeRle24(colour.data(), colour.size(), plane.data(), nPixels * 3);
+        EXPECT_EQ(plane[nPixels * P], 0xEE) << "picture " << nPicture;
+        plane.resize(nDone);
+        EXPECT_EQ(plane, Bytes(colourValues.begin(), colourValues.begin() + nDone)) << "picture " << nPicture;
+    }
+}
