@@ -231,6 +231,18 @@ void EngineSeeds()
         const std::string name = "method" + std::to_string(nMethod);
         Seed("pps", name.c_str(), EncodePps(image, nMethod));
     }
+    // Wide enough for the run-length decoder's batches of short runs: runs
+    // of clear, half and opaque pixels, as in a sprite.
+    EngineImage sprites;
+    MakeBlankPicture(sprites, 48, 8, 1, IMAGE_ALPHA);
+    for (uint32_t i = 0; i + 4 <= sprites.m_nPixelBytes; i += 4) {
+        const uint32_t nRun = (i / 4 + i / 4 / 48) / 5 % 3;
+        sprites.m_pPixels[i] = uint8_t(i);
+        sprites.m_pPixels[i + 1] = uint8_t(i / 7);
+        sprites.m_pPixels[i + 2] = 0x80;
+        sprites.m_pPixels[i + 3] = nRun == 0 ? 0 : nRun == 1 ? 0x80 : 0xff;
+    }
+    Seed("pps", "method3-sprites", EncodePps(sprites, 3));
     uint8_t rgb[3 * 16];
     for (size_t i = 0; i < sizeof rgb; ++i)
         rgb[i] = uint8_t(i * 5);
