@@ -260,6 +260,8 @@ public:
     void AutoAct();
     void ReportOperateFailed();
     int AnyCardMoving() const;
+    // A claim's effect still grows or fades over the table.
+    int AnyEffectPlaying() const;
     // Countdown ticks (timer 10000), idle checks and auto-play.
     void AutoPlayTick();
     void ToggleAutoPlay();

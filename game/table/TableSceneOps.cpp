@@ -417,6 +417,16 @@ int CTableScene::AnyCardMoving() const
     return 0;
 }
 
+int CTableScene::AnyEffectPlaying() const
+{
+    const CGameWorld* pWorld = GetWorld();
+    for (UINT nId : m_effects) {
+        if (pWorld && pWorld->HasApplyForEntity(nId))
+            return 1;
+    }
+    return 0;
+}
+
 void CTableScene::OnCardDiscarded(CCardSprite* pCard, int bAutomatic)
 {
     CGameInfo* pInfo = GetGameInfo();

@@ -157,9 +157,11 @@ void CUnattendedPlay::Tick()
     // The table must stand still for a few ticks before its screenshot, so
     // that the view has painted it: the deal may end at once (the server
     // plays on during it), a watcher's cards turn up when the see-cards
-    // answer comes, and a raised window repaints.
+    // answer comes, a raised window repaints, and a claim's effect passes
+    // over the hand.
     const int bWatchHand = m_settings.bSeeCards && m_app.IsLookOn();
     const int bStill = m_settings.bScreenshot && scene.IsCountdownShown() && !scene.AnyCardMoving() &&
+                       !scene.AnyEffectPlaying() &&
                        pInfo->GetRoundCounter() != m_nShotRound && (!bWatchHand || IsWatchedHandShown()) &&
                        BringHandToTop();
     m_nStillTicks = bStill ? m_nStillTicks + 1 : 0;

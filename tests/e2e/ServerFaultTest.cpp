@@ -1,6 +1,6 @@
 // The client when its server fails under it.
 #include "tests/e2e/BadServer.h"
-#include "tests/e2e/LocalTable.h"
+#include "tests/e2e/LocalTableTest.h"
 #include "tests/e2e/RecordedRounds.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +13,8 @@
 
 namespace {
 
-class ServerFaultTest : public ::testing::Test {
+class ServerFaultTest : public CLocalTableTest {
 protected:
-    void SetUp() override
-    {
-        std::string missing;
-        if (!CLocalTable::HasEnvironment(&missing))
-            FAIL() << missing << " is not set: the whole-table tests run from ./run test";
-    }
-
     // The first round has come a few cards far.
     static bool WaitForRoundUnderWay(const CLocalTable& table)
     {

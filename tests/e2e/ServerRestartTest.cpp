@@ -3,7 +3,7 @@
 // connection was lost, tells of it and ends (it never reconnects by
 // itself); the player enters again from the hall, the client is given the
 // running round, restores the table and plays the round to its settlement.
-#include "tests/e2e/LocalTable.h"
+#include "tests/e2e/LocalTableTest.h"
 #include "tests/e2e/RecordedRounds.h"
 
 #include <gtest/gtest.h>
@@ -39,15 +39,8 @@ int FreePort()
     return nPort;
 }
 
-class ServerRestartTest : public ::testing::Test {
+class ServerRestartTest : public CLocalTableTest {
 protected:
-    void SetUp() override
-    {
-        std::string missing;
-        if (!CLocalTable::HasEnvironment(&missing))
-            FAIL() << missing << " is not set: the whole-table tests run from ./run test";
-    }
-
     static RecordedTable Record(const CLocalTable& table)
     {
         return ReadRoundRecord(CLocalTable::ReadText(table.GetRecordPath()));

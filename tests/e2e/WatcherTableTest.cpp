@@ -3,13 +3,14 @@
 // player's cards and the player allows it; the player asks for leave and
 // the robots agree. One round, then both clients close.
 #include "tests/e2e/ClientLog.h"
-#include "tests/e2e/LocalTable.h"
+#include "tests/e2e/LocalTableTest.h"
 #include "tests/e2e/RecordedRounds.h"
 #include "tests/e2e/TableScreenshot.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 namespace {
@@ -23,15 +24,8 @@ const int kChair = 0;
 const int kEnterLimitMs = 60000;
 const int kRunLimitMs = 120000;
 
-class WatcherTableTest : public ::testing::Test {
+class WatcherTableTest : public CLocalTableTest {
 protected:
-    void SetUp() override
-    {
-        std::string missing;
-        if (!CLocalTable::HasEnvironment(&missing))
-            FAIL() << missing << " is not set: the whole-table tests run from ./run test";
-    }
-
     static bool Has(const std::vector<std::string>& lines, const std::string& line)
     {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -125,7 +119,15 @@ TEST_F(WatcherTableTest, AWatcherSeesThePlayersTableAndTheRequestsGoThrough)
         EXPECT_TRUE(came.count(card.nCard)) << "card " << card.nCard << " never came to the watched chair";
     const std::string shot = FirstScreenshot(watcher);
     ASSERT_FALSE(shot.empty()) << "no screenshot in " << watcher << "temp";
-    EXPECT_EQ(std::vector<std::string>{}, CheckShownHand(shot, hand));
+    // The front row, whole cards: of the row behind only the tops show, and
+    // later in the round the frame of the open card may lie over them.
+    int nFrontRow = 0;
+    for (const ShownCard& card : hand)
+        nFrontRow = std::max(nFrontRow, card.y);
+    std::vector<ShownCard> front;
+    std::copy_if(hand.begin(), hand.end(), std::back_inserter(front),
+                 [&](const ShownCard& card) { return card.y == nFrontRow; });
+    EXPECT_EQ(std::vector<std::string>{}, CheckShownHand(shot, front));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // A whole table: the stand-in server with three robots, the hall and the
 // client playing on its own, three rounds to their settlement.
 #include "tests/e2e/ClientLog.h"
-#include "tests/e2e/LocalTable.h"
+#include "tests/e2e/LocalTableTest.h"
 #include "tests/e2e/RecordedRounds.h"
 #include "tests/e2e/TableScreenshot.h"
 
@@ -17,15 +17,8 @@ const int kChair = 0;
 const int kRounds = 3;
 const int kRunLimitMs = 200000;
 
-class WholeTableTest : public ::testing::Test {
+class WholeTableTest : public CLocalTableTest {
 protected:
-    void SetUp() override
-    {
-        std::string missing;
-        if (!CLocalTable::HasEnvironment(&missing))
-            FAIL() << missing << " is not set: the whole-table tests run from ./run test";
-    }
-
     // The server with the options, the hall and the client playing nRounds
     // rounds; the client's end is waited for up to nLimitMs.
     void Play(const std::vector<std::string>& server, int nRounds, int bScreenshot, int nLimitMs)

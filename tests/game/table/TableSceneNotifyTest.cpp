@@ -373,6 +373,17 @@ TEST_F(NotifyTest, ARestoreDuringAMeldEffectEndsTheEffect)
     ExpectConsistentTable(1);
 }
 
+TEST_F(NotifyTest, AClaimsEffectPlaysUntilItHasFaded)
+{
+    Deal();
+    EXPECT_FALSE(m_scene.AnyEffectPlaying());
+    Deliver(GAME_NOTIFY_PENG, Meld(2, 1, { 18, 25, 32 }));
+    Run(60);
+    EXPECT_TRUE(m_scene.AnyEffectPlaying());
+    Settle();
+    EXPECT_FALSE(m_scene.AnyEffectPlaying());
+}
+
 TEST_F(NotifyTest, ADrawnRoundStampsRevealsAndOffersTheStart)
 {
     Deal();
