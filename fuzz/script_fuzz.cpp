@@ -36,6 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     CString strText(reinterpret_cast<const char*>(pData), static_cast<int>(nSize));
     QuietServices services;
     CScriptInterpreter interpreter(services);
+    // A loop reaches nothing after a few thousand steps that its first ones
+    // did not, and the limit's own end is reached all the same; at the full
+    // limit looping inputs took most of the target's time.
+    interpreter.SetStepLimit(5000);
     interpreter.EnableCreateFunctions();
     interpreter.EnableEntityFunctions();
     interpreter.EnableResourceFunctions();

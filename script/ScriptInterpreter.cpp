@@ -102,7 +102,7 @@ void CScriptInterpreter::FreeRun(CScriptRunContext& context)
 int CScriptInterpreter::RunContext(CScriptRunContext& context)
 {
     if (m_nRunDepth == 0)
-        m_nStepsLeft = kMaxSteps;
+        m_nStepsLeft = m_nStepLimit;
     if (m_nRunDepth >= kMaxRunDepth)
     {
         CString strError;

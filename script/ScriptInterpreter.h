@@ -34,6 +34,10 @@ public:
     CScriptInterpreter(const CScriptInterpreter&) = delete;
     CScriptInterpreter& operator=(const CScriptInterpreter&) = delete;
 
+    // The steps one run may take before it ends in an error (kMaxSteps unless
+    // set): a runaway loop is cut off.
+    void SetStepLimit(int nSteps) { m_nStepLimit = nSteps; }
+
     // The number of script blocks taken, or -1 when one fails to compile or load.
     int LoadScripts(const CVariant& text) override;
     // SCRIPT_DONE, SCRIPT_SUSPENDED or SCRIPT_ERROR.
@@ -100,5 +104,6 @@ private:
     CScriptRunContext::VarMap m_mapGlobals;
     CScriptCompiler m_compiler;
     int m_nRunDepth = 0;
+    int m_nStepLimit = kMaxSteps;
     int m_nStepsLeft = 0;
 };

@@ -93,6 +93,16 @@ TEST(ScriptRuntimeTest, ErrorsEndTheRunWithTheirText)
     }
 }
 
+TEST(ScriptRuntimeTest, AStepLimitCutsARunShort)
+{
+    ScriptRun run("i = 0; 当 (i < 100) { i = i + 1; }");
+    EXPECT_EQ(SCRIPT_DONE, run.nStatus);
+    EXPECT_FALSE(run.Shown("运行步数过多"));
+    run.interpreter.SetStepLimit(50);
+    EXPECT_EQ(SCRIPT_ERROR, run.interpreter.RunScript("主", ""));
+    EXPECT_TRUE(run.Shown("运行步数过多"));
+}
+
 TEST(ScriptRuntimeTest, UnknownStatementsAndScriptsAreRefused)
 {
     CScriptRunContext context(nullptr);
