@@ -47,7 +47,10 @@ const uint64_t kMaxAnimationPixels = 4 * kMaxFramePixels;
 class CJpegTableWalk
 {
 public:
-    CJpegTableWalk(const uint8_t* p, size_t n) : m_p(p), m_n(n) { memset(m_nComponentTable, 0xFF, sizeof m_nComponentTable); }
+    CJpegTableWalk(const uint8_t* p, size_t n) : m_p(p), m_n(n)
+    {
+        memset(m_nComponentTable, 0xFF, sizeof m_nComponentTable);
+    }
 
     // From offset i, just after the start-of-image marker, skipping the
     // entropy-coded data of each scan.
