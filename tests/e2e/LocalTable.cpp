@@ -146,6 +146,13 @@ int CLocalTable::FindClientPid(const std::string& client)
     return nFound;
 }
 
+int CLocalTable::WaitForClientPid(const std::string& client, int nMs)
+{
+    int nPid = 0;
+    WaitFor([&] { return (nPid = FindClientPid(client)) > 0; }, nMs);
+    return nPid;
+}
+
 long CLocalTable::PeakResidentKb(int nPid)
 {
     std::istringstream status(ReadText("/proc/" + std::to_string(nPid) + "/status"));

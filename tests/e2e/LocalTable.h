@@ -56,6 +56,10 @@ public:
     static std::string ClientLog(const std::string& client);
     // The pid of the client running from the folder, 0 for none.
     static int FindClientPid(const std::string& client);
+    // The same for a client known to run: a reading of /proc while other
+    // processes come and go can miss an entry, so it is read again for up to
+    // nMs before the answer is 0.
+    static int WaitForClientPid(const std::string& client, int nMs);
     // The peak resident size (kB) of a process, 0 when unknown.
     static long PeakResidentKb(int nPid);
 

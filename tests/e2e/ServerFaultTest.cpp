@@ -53,7 +53,7 @@ TEST_F(ServerFaultTest, AServerKilledInARoundEndsTheClient)
     CChildProcess& hall = table.StartHall(client, { "--port", std::to_string(nPort) });
     ASSERT_TRUE(WaitForRoundUnderWay(table)) << "no round got going\n" << CLocalTable::ClientLog(client);
     const int nReportsBefore = CountReports(client);
-    const int nClient = CLocalTable::FindClientPid(client);
+    const int nClient = CLocalTable::WaitForClientPid(client, 2000);
     ASSERT_GT(nClient, 0);
 
     table.GetServer().Kill(SIGKILL);

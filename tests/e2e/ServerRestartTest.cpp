@@ -72,7 +72,7 @@ TEST_F(ServerRestartTest, AClientEnteringAgainFinishesTheRoundTheRestartCut)
         },
         60000))
         << "no round got going\n" << CLocalTable::ClientLog(client);
-    const int nFirstClient = CLocalTable::FindClientPid(client);
+    const int nFirstClient = CLocalTable::WaitForClientPid(client, 2000);
     ASSERT_GT(nFirstClient, 0);
     table.GetServer().Kill(SIGKILL);
     const RecordedTable cut = Record(table);
