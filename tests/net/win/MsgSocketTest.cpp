@@ -134,12 +134,18 @@ protected:
         DrainSocketEvents();
     }
 
-    void ConnectAndGreet()
+    // The socket connected to the peer and the peer's side accepted.
+    void ConnectTo(CLoopbackPeer& peer)
     {
-        ASSERT_EQ(m_socket.Connect("127.0.0.1", m_peer.Port(), 5, nullptr, GetCurrentThreadId(), 0, kGreetingText,
+        ASSERT_EQ(m_socket.Connect("127.0.0.1", peer.Port(), 5, nullptr, GetCurrentThreadId(), 0, kGreetingText,
                                    sizeof kGreetingText, 0),
                   1);
-        ASSERT_TRUE(m_peer.Accept());
+        ASSERT_TRUE(peer.Accept());
+    }
+
+    void ConnectAndGreet()
+    {
+        ASSERT_NO_FATAL_FAILURE(ConnectTo(m_peer));
         EXPECT_EQ(m_peer.ReadRaw(25), GreetingBytes());
     }
 
@@ -337,10 +343,7 @@ TEST_F(MsgSocketTest, ALostConnectionEndsAWaitingSenderAtOnce)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszName);
         CLoopbackPeer peer;
-        ASSERT_EQ(m_socket.Connect("127.0.0.1", peer.Port(), 5, nullptr, GetCurrentThreadId(), 0, kGreetingText,
-                                   sizeof kGreetingText, 0),
-                  1);
-        ASSERT_TRUE(peer.Accept());
+        ASSERT_NO_FATAL_FAILURE(ConnectTo(peer));
         peer.ReadRaw(25);
         peer.Send(GreetingBytes());
         const ULONGLONG start = GetTickCount64();
@@ -435,10 +438,7 @@ TEST_F(MsgSocketTest, CloseRacesTheWorkerAndASenderSafely)
         flood = Concat(flood, MessageWire(PACKET_TYPE_MESSAGE, i + 1, 600 + i, 100));
     for (int round = 0; round < 10; ++round) {
         CLoopbackPeer peer;
-        ASSERT_EQ(m_socket.Connect("127.0.0.1", peer.Port(), 5, nullptr, GetCurrentThreadId(), 0, kGreetingText,
-                                   sizeof kGreetingText, 0),
-                  1);
-        ASSERT_TRUE(peer.Accept());
+        ASSERT_NO_FATAL_FAILURE(ConnectTo(peer));
         auto reply = RequestAsync(201007, 0, 1, 60000);
         peer.Send(flood);
         m_socket.Close();
@@ -616,10 +616,7 @@ TEST_F(MsgSocketTest, NotificationWithAnErrorCodePostsASocketError)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszName);
         CLoopbackPeer peer;
-        ASSERT_EQ(m_socket.Connect("127.0.0.1", peer.Port(), 5, nullptr, GetCurrentThreadId(), 0, kGreetingText,
-                                   sizeof kGreetingText, 0),
-                  1);
-        ASSERT_TRUE(peer.Accept());
+        ASSERT_NO_FATAL_FAILURE(ConnectTo(peer));
         ASSERT_TRUE(PostMessageW(m_socket.hWindow, WM_SOCKET_NOTIFY, static_cast<WPARAM>(m_socket.GetSocket()),
                                  WSAMAKESELECTREPLY(c.nEvent, c.nError)));
         const SocketEvent event = WaitEvent();
